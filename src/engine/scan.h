@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// The translations as scans over one piece of a text, shared by the whole-text functions
+// and the chunked translator, so the rules live in one place.
+namespace engine::detail {
+
+struct ScanResult {
+    std::size_t consumed;  // input units translated
+    std::size_t written;   // output units produced
+};
+
+// Forward scan. `out` must hold 2 * text.size() units. When `atEnd` is false the text
+// continues after `text`, and its last unit is left unconsumed: whether it gets an
+// insertion depends on the unit that follows.
+ScanResult ScanJB(std::u16string_view text, bool atEnd, char16_t* out) noexcept;
+
+// Reverse scan. `out` must hold text.size() units. When `atEnd` is false the last unit is
+// left unconsumed unless it was dropped: a b-row kana may follow it.
+ScanResult ScanBJ(std::u16string_view text, bool atEnd, char16_t* out) noexcept;
+
+}  // namespace engine::detail

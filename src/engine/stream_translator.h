@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Translates a text that arrives in pieces. The output, all pieces taken together, is
+// exactly the whole-text translation, however the text is split.
+class StreamTranslator {
+public:
+    enum class Direction { JB, BJ };
+
+    explicit StreamTranslator(Direction direction) : direction_(direction) {}
+
+    // Appends to `out` the translation of everything up to the last unit of `piece`;
+    // that unit waits for the next piece, since its translation depends on what follows.
+    void Feed(std::u16string_view piece, std::u16string& out);
+
+    // Ends the text: appends the translation of the unit still waiting, if any.
+    void Finish(std::u16string& out);
+
+private:
+    Direction direction_;
+    std::u16string pending_;  // at most one unit
+};
+
+}  // namespace engine

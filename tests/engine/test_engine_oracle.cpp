@@ -1,0 +1,89 @@
+#include "engine/engine.h"
+#include "regex_oracle.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+std::u16string U16(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), s.size()); }
+QString Q(const std::u16string& s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
+
+// Rich in the characters where the rules meet: every row kana of both scripts, small kana,
+// the kana outside the table, b-row kana, line breaks and a few non-kana. No unpaired
+// surrogates: QRegularExpression refuses to match in a subject that holds one.
+QStringList Alphabet() {
+    QStringList letters;
+    const QString kana = QStringLiteral(
+        "あかがさざただなはばぱまやらわぁゃゎいきぎしじちぢにひびぴみぃりうくぐすずつづぬふぶぷむゆるんぅゅ"
+        "えけげせぜてでねへべぺめぇれおこごそぞとどのほぼぽもよろをぉょ");
+    for (QChar c : kana) {
+        letters << QString(c) << QString(QChar(c.unicode() + 0x60));
+    }
+    const QString extras = QStringLiteral("ぁぃぅぇぉゃゅょゎァィゥェォャュョヮっッーゐゑヰヱヴゔヵヶヷヺゝ・"
+                                          "ばびぶべぼバビブベボばびぶべぼバビブベボ\r\n\r\nａa 漢ｶﾞ。");
+    for (QChar c : extras) letters << QString(c);
+    letters << QStringLiteral("😀");
+    return letters;
+}
+
+QString RandomText(QRandomGenerator& rng, const QStringList& alphabet, int maxLength) {
+    QString s;
+    const int n = int(rng.bounded(maxLength + 1));
+    for (int i = 0; i < n; ++i) s += alphabet[int(rng.bounded(qsizetype(alphabet.size())))];
+    return s;
+}
+
+// Deletes characters while the mismatch persists, so the report shows a short input.
+QString Shrink(QString input, const std::function<bool(const QString&)>& fails) {
+    for (bool progress = true; progress;) {
+        progress = false;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            QString shorter = input;
+            shorter.remove(i, 1);
+            if (fails(shorter)) {
+                input = shorter;
+                progress = true;
+                break;
+            }
+        }
+    }
+    return input;
+}
+
+}  // namespace
+
+class EngineOracle : public QObject {
+    Q_OBJECT
+
+private slots:
+    void randomTexts_agreeWithPatternReplacement();
+};
+
+void EngineOracle::randomTexts_agreeWithPatternReplacement() {
+    const QStringList alphabet = Alphabet();
+    const quint32 seed = qEnvironmentVariableIsSet("MAZEKO_SEED") ? quint32(qEnvironmentVariableIntValue("MAZEKO_SEED"))
+                                                                   : 20120527u;
+    QRandomGenerator rng(seed);
+    const auto forwardFails = [](const QString& s) { return Q(engine::TranslateJB(U16(s))) != oracle::TranslateJB(s); };
+    const auto reverseFails = [](const QString& s) { return Q(engine::TranslateBJ(U16(s))) != oracle::TranslateBJ(s); };
+    for (int round = 0; round < 300000; ++round) {
+        const QString text = RandomText(rng, alphabet, round % 4 == 0 ? 40 : 10);
+        if (forwardFails(text))
+            QFAIL(qPrintable(QStringLiteral("forward mismatch, seed %1 round %2, input \"%3\"")
+                                 .arg(seed).arg(round).arg(Shrink(text, forwardFails))));
+        if (reverseFails(text))
+            QFAIL(qPrintable(QStringLiteral("reverse mismatch, seed %1 round %2, input \"%3\"")
+                                 .arg(seed).arg(round).arg(Shrink(text, reverseFails))));
+        // The reverse pass sees more b-row kana in forward output than in random text.
+        const QString forward = oracle::TranslateJB(text);
+        if (reverseFails(forward))
+            QFAIL(qPrintable(QStringLiteral("reverse mismatch on forward output, seed %1 round %2, input \"%3\"")
+                                 .arg(seed).arg(round).arg(Shrink(forward, reverseFails))));
+    }
+}
+
+QTEST_GUILESS_MAIN(EngineOracle)
+#include "test_engine_oracle.moc"
