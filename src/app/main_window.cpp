@@ -1,0 +1,237 @@
+#include "main_window.h"
+
+#include "error_box.h"
+#include "memo_edit.h"
+#include "memo_text.h"
+#include "window_layout.h"
+
+#include "engine/engine.h"
+#include "textfile/load.h"
+#include "textfile/save.h"
+
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <new>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr int kClientWidth = 764;
+constexpr int kClientHeight = 421;
+
+std::u16string_view View(const QString& s) {
+    return {reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())};
+}
+
+QString FromU16(const std::u16string& s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
+
+QFont DesignFont(const QString& family) {
+    QFont font(family);
+    font.setPixelSize(13);
+    return font;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent),
+      translateJB_(engine::TranslateJB),
+      translateBJ_(engine::TranslateBJ),
+      dialogRunner_([](QFileDialog& dialog) -> std::optional<QString> {
+          if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+          return dialog.selectedFiles().constFirst();
+      }),
+      errorReporter_([this](const QString& message) { ShowErrorBox(this, message); }) {
+    Form1 = this;
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("マゼコ"));
+    setFont(DesignFont(QStringLiteral("メイリオ")));
+    createControls();
+    createMenu();
+    createDialogs();
+    connectHandlers();
+    resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
+    Memo_In->setFocus();
+}
+
+void TForm1::createControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(client);
+
+    const QFont memoFont = DesignFont(QStringLiteral("ＭＳ ゴシック"));
+    auto makeMemo = [&](const char* name) {
+        auto* memo = new MemoEdit(client);
+        memo->setObjectName(QString::fromLatin1(name));
+        memo->setFont(memoFont);
+        memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo->setTabChangesFocus(true);
+        return memo;
+    };
+    Memo_In = makeMemo("Memo_In");
+    Memo_In->setGeometry(0, 0, kClientWidth, 169);
+    Memo_Out = makeMemo("Memo_Out");
+    Memo_Out->setGeometry(0, 256, kClientWidth, 165);
+
+    auto makeButton = [&](const char* name, const QString& caption, int left, int width) {
+        auto* button = new QPushButton(caption, client);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setGeometry(left, 192, width, 25);
+        button->setAutoDefault(false);
+        return button;
+    };
+    Button_Exc = makeButton("Button_Exc", QStringLiteral("↓↑"), 392, 75);
+    Button_JB = makeButton("Button_JB", QStringLiteral("日本語→モニョ語"), 8, 153);
+    Button_BJ = makeButton("Button_BJ", QStringLiteral("モニョ語→日本語"), 201, 161);
+
+    setTabOrder(Memo_In, Memo_Out);
+    setTabOrder(Memo_Out, Button_Exc);
+    setTabOrder(Button_Exc, Button_JB);
+    setTabOrder(Button_JB, Button_BJ);
+}
+
+void TForm1::createMenu() {
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    File1 = MainMenu1->addMenu(QStringLiteral("ファイル(&F)"));
+    File1->setObjectName(QStringLiteral("File1"));
+    Open1 = File1->addAction(QStringLiteral("開く(&O)..."));
+    Open1->setObjectName(QStringLiteral("Open1"));
+    SaveAs1 = File1->addAction(QStringLiteral("結果を保存(&S)..."));
+    SaveAs1->setObjectName(QStringLiteral("SaveAs1"));
+    N1 = File1->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    Exit1 = File1->addAction(QStringLiteral("終了(&X)"));
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+    V1 = MainMenu1->addAction(QStringLiteral("バージョン情報(&V)"));
+    V1->setObjectName(QStringLiteral("V1"));
+}
+
+void TForm1::createDialogs() {
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setFileMode(QFileDialog::AnyFile);
+
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+}
+
+void TForm1::connectHandlers() {
+    connect(Button_Exc, &QPushButton::clicked, this, [this] { guarded([this] { Button_ExcClick(); }); });
+    connect(Button_JB, &QPushButton::clicked, this, [this] { guarded([this] { Button_JBClick(); }); });
+    connect(Button_BJ, &QPushButton::clicked, this, [this] { guarded([this] { Button_BJClick(); }); });
+    connect(Open1, &QAction::triggered, this, [this] { guarded([this] { Open1Click(); }); });
+    connect(SaveAs1, &QAction::triggered, this, [this] { guarded([this] { SaveAs1Click(); }); });
+    connect(Exit1, &QAction::triggered, this, [this] { guarded([this] { Exit1Click(); }); });
+    connect(V1, &QAction::triggered, this, [this] { guarded([this] { V1Click(); }); });
+    Memo_In->setFileDropHandler([this](const QString& path) { guarded([this, &path] { LoadIntoMemoIn(path); }); });
+}
+
+template <typename Handler>
+void TForm1::guarded(Handler&& handler) noexcept {
+    QString message;
+    try {
+        handler();
+        return;
+    } catch (const std::bad_alloc&) {
+        message = QStringLiteral("メモリが足りません");
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+        message = QStringLiteral("予期しないエラーが発生しました");
+    }
+    try {
+        errorReporter_(message);
+    } catch (...) {
+        // Nothing is left to report with; the event loop must not see it.
+    }
+}
+
+void TForm1::setTranslators(Translator jb, Translator bj) {
+    translateJB_ = std::move(jb);
+    translateBJ_ = std::move(bj);
+}
+
+void TForm1::setDialogRunner(DialogRunner runner) { dialogRunner_ = std::move(runner); }
+void TForm1::setErrorReporter(ErrorReporter reporter) { errorReporter_ = std::move(reporter); }
+void TForm1::setAboutShower(std::function<void()> shower) { aboutShower_ = std::move(shower); }
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    guarded([this] { FormResize(); });
+}
+
+void TForm1::FormResize() {
+    // Outer height: the frame and title bar are the window manager's, the menu bar ours.
+    const int outerHeight = height() + (frameGeometry().height() - geometry().height());
+    const int clientWidth = centralWidget()->width();
+    const int clientHeight = centralWidget()->height();
+    const WindowLayout layout = ComputeWindowLayout(outerHeight);
+    // A height at or below zero shows as an empty area.
+    Memo_In->setGeometry(0, 0, clientWidth, std::max(0, layout.memoInHeight));
+    const int outHeight = std::max(0, layout.memoOutHeight);
+    Memo_Out->setGeometry(0, clientHeight - outHeight, clientWidth, outHeight);
+    Button_JB->move(Button_JB->x(), layout.buttonJBTop);
+    Button_BJ->move(Button_BJ->x(), layout.buttonBJTop);
+    Button_Exc->move(Button_Exc->x(), layout.buttonExcTop);
+}
+
+void TForm1::Button_JBClick() {
+    const QString result = FromU16(translateJB_(View(ReadMemoText(*Memo_In))));
+    WriteMemoText(*Memo_Out, result);
+}
+
+void TForm1::Button_BJClick() {
+    const QString result = FromU16(translateBJ_(View(ReadMemoText(*Memo_In))));
+    WriteMemoText(*Memo_Out, result);
+}
+
+void TForm1::Button_ExcClick() {
+    const QString a = ReadMemoText(*Memo_In);
+    const QString b = ReadMemoText(*Memo_Out);
+    WriteMemoText(*Memo_In, b);
+    WriteMemoText(*Memo_Out, a);
+}
+
+void TForm1::Exit1Click() { close(); }
+
+void TForm1::V1Click() {
+    if (aboutShower_) aboutShower_();
+}
+
+std::optional<QString> TForm1::runDialog(QFileDialog& dialog) {
+    const std::optional<QString> path = dialogRunner_(dialog);
+    // The dialog proposes what it confirmed last; a cancel leaves that as it was.
+    if (path) dialog.selectFile(*path);
+    return path;
+}
+
+void TForm1::Open1Click() {
+    if (const std::optional<QString> path = runDialog(*OpenDialog1)) LoadIntoMemoIn(*path);
+}
+
+void TForm1::SaveAs1Click() {
+    SaveDialog1->setNameFilter(QStringLiteral("テキストファイル (*.txt)"));
+    if (const std::optional<QString> path = runDialog(*SaveDialog1))
+        textfile::SaveTextFile(*path, ReadMemoText(*Memo_Out));
+}
+
+void TForm1::LoadIntoMemoIn(const QString& path) {
+    // Read and decoded in full first, so that a failure leaves the area as it was.
+    const QString text = textfile::LoadTextFile(path);
+    Memo_In->setUpdatesEnabled(false);
+    const auto redraw = qScopeGuard([this] { Memo_In->setUpdatesEnabled(true); });
+    WriteMemoText(*Memo_In, text);
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class MemoEdit;
+class QFileDialog;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QAction;
+
+// The main window: two text areas, three buttons and the menu.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    using Translator = std::function<std::u16string(std::u16string_view)>;
+    // Shows a file dialog modally; the confirmed path, or nothing on cancel.
+    using DialogRunner = std::function<std::optional<QString>(QFileDialog&)>;
+    using ErrorReporter = std::function<void(const QString& message)>;
+
+    explicit TForm1(QWidget* parent = nullptr);
+
+    // Seams for tests, which cannot click through modal dialogs or exhaust memory.
+    void setTranslators(Translator jb, Translator bj);
+    void setDialogRunner(DialogRunner runner);
+    void setErrorReporter(ErrorReporter reporter);
+    void setAboutShower(std::function<void()> shower);
+
+    MemoEdit* Memo_In;
+    MemoEdit* Memo_Out;
+    QPushButton* Button_Exc;
+    QPushButton* Button_JB;
+    QPushButton* Button_BJ;
+    QMenuBar* MainMenu1;
+    QMenu* File1;
+    QAction* Open1;
+    QAction* SaveAs1;
+    QAction* Exit1;
+    QAction* N1;
+    QAction* V1;
+    QFileDialog* OpenDialog1;
+    QFileDialog* SaveDialog1;
+
+    // Loads a text file into Memo_In, as the Open item and a drop do.
+    void LoadIntoMemoIn(const QString& path);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Button_ExcClick();
+    void FormResize();
+    void Button_JBClick();
+    void Button_BJClick();
+    void V1Click();
+    void Open1Click();
+    void Exit1Click();
+    void SaveAs1Click();
+
+    void createControls();
+    void createMenu();
+    void createDialogs();
+    void connectHandlers();
+    std::optional<QString> runDialog(QFileDialog& dialog);
+
+    // The edge of every handler: a failure is shown in the error box and goes no further.
+    template <typename Handler>
+    void guarded(Handler&& handler) noexcept;
+
+    Translator translateJB_;
+    Translator translateBJ_;
+    DialogRunner dialogRunner_;
+    ErrorReporter errorReporter_;
+    std::function<void()> aboutShower_;
+};
+
+// The one main window, as the handlers reach it.
+extern TForm1* Form1;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+#include <functional>
+
+// A text area that either takes dropped files through a handler or refuses them; text
+// dragged within or between areas is ordinary editing either way.
+class MemoEdit : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    using FileDropHandler = std::function<void(const QString& path)>;
+
+    explicit MemoEdit(QWidget* parent = nullptr);
+
+    // Without a handler, file drops are refused.
+    void setFileDropHandler(FileDropHandler handler);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    FileDropHandler fileDropHandler_;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QStringView>
+
+#include <optional>
+
+namespace textfile {
+
+// A character that the target character set cannot hold.
+struct Unencodable {
+    qsizetype index;   // UTF-16 index of the character in the text
+    char32_t codePoint;  // an unpaired surrogate is reported as itself
+};
+
+struct Encoded {
+    QByteArray mark;  // EF BB BF when the character set is UTF-8, else empty
+    QByteArray body;
+    std::optional<Unencodable> unencodable;  // set when the text cannot be saved as is
+};
+
+// The text as a saved file holds it: in `charset`, nothing added or converted, with the
+// UTF-8 mark first when `charset` is UTF-8. A text with a character that would come back
+// as another character is refused, never saved with a substitute.
+Encoded EncodeForSave(QStringView text, QByteArrayView charset);
+
+}  // namespace textfile

@@ -1,0 +1,20 @@
+#include "load.h"
+
+#include "charset.h"
+#include "decode.h"
+#include "error.h"
+#include "line_breaks.h"
+#include "messages.h"
+#include "read_file.h"
+
+namespace textfile {
+
+QString LoadTextFile(const QString& path) { return LoadTextFile(path, LocaleCharset()); }
+
+QString LoadTextFile(const QString& path, QByteArrayView charset) {
+    Decoded decoded = DecodeText(ReadRegularFile(path), charset);
+    if (decoded.invalidUtf8) throw Error(messages::NotUtf8(path));
+    return ToCrLf(decoded.text);
+}
+
+}  // namespace textfile

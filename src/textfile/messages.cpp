@@ -1,0 +1,66 @@
+#include "messages.h"
+
+#include "charset.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <cstring>
+
+namespace textfile::messages {
+
+namespace {
+
+QString Absolute(const QString& path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
+
+}  // namespace
+
+QString SystemErrorText(int errorNumber) {
+    char buffer[512];
+    // GNU strerror_r: the text may or may not be in the buffer.
+    const char* text = strerror_r(errorNumber, buffer, sizeof buffer);
+    QString result = QStringDecoder(LocaleCharset().constData()).decode(QByteArrayView(text));
+    while (!result.isEmpty() && (result.back() <= QLatin1Char(' ') || result.back() == QLatin1Char('.') ||
+                                 result.back().isSpace() || result.back().category() == QChar::Other_Control))
+        result.chop(1);
+    return result;
+}
+
+QString Open(const QString& path, const QString& reason) {
+    return QStringLiteral("ファイル %1 は開けません。 %2 ").arg(Absolute(path), reason);
+}
+
+QString Create(const QString& path, const QString& reason) {
+    return QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(Absolute(path), reason);
+}
+
+QString Write() { return QStringLiteral("ストリームへの書き込みエラー"); }
+
+QString NotUtf8(const QString& path) {
+    return Open(path, QStringLiteral("UTF-8 の印がありますが、正しい UTF-8 ではありません"));
+}
+
+QString NotRegularFile() { return QStringLiteral("通常のファイルではありません"); }
+
+QString Unencodable(const QString& path, const QString& text, qsizetype index, char32_t codePoint,
+                    const QByteArray& charset) {
+    qsizetype line = 1;
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < index; ++i) {
+        if (text[i] == u'\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    qsizetype column = 1;
+    for (qsizetype i = lineStart; i < index; ++i)
+        if (!(text[i].isLowSurrogate() && i > lineStart && text[i - 1].isHighSurrogate())) ++column;
+    const QString code = QStringLiteral("U+%1").arg(uint(codePoint), 4, 16, QLatin1Char('0')).toUpper();
+    const bool showable = codePoint >= 0x20 && !QChar::isSurrogate(codePoint) && codePoint != 0x7F;
+    const QString character = showable ? QStringLiteral("「%1」(%2)").arg(QString::fromUcs4(&codePoint, 1), code) : code;
+    return Create(path, QStringLiteral("%1 行 %2 文字目の %3 は %4 で書けません")
+                            .arg(QString::number(line), QString::number(column), character, QString::fromLatin1(charset)));
+}
+
+}  // namespace textfile::messages

@@ -1,0 +1,64 @@
+#include "read_file.h"
+
+#include "error.h"
+#include "messages.h"
+
+#include <QFile>
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace textfile {
+
+namespace {
+
+[[noreturn]] void Fail(const QString& path, const QString& reason) { throw Error(messages::Open(path, reason)); }
+
+}  // namespace
+
+QByteArray ReadRegularFile(const QString& path) {
+    // Non-blocking, or opening a FIFO would wait for a writer; it changes nothing for a
+    // regular file.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) Fail(path, messages::SystemErrorText(errno));
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) Fail(path, messages::SystemErrorText(errno));
+    if (S_ISDIR(info.st_mode)) Fail(path, messages::SystemErrorText(EISDIR));
+    if (!S_ISREG(info.st_mode)) Fail(path, messages::NotRegularFile());
+
+    QByteArray bytes;
+    bytes.resize(qsizetype(info.st_size));
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            // The file may have grown since fstat; read on until its end.
+            char probe;
+            const ssize_t n = ::read(fd, &probe, 1);
+            if (n == 0) break;
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                Fail(path, messages::SystemErrorText(errno));
+            }
+            bytes.append(probe);
+            bytes.resize(bytes.size() + 64 * 1024);
+            filled += 1;
+            continue;
+        }
+        const ssize_t n = ::read(fd, bytes.data() + filled, std::size_t(bytes.size() - filled));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Fail(path, messages::SystemErrorText(errno));
+        }
+        if (n == 0) break;
+        filled += n;
+    }
+    bytes.truncate(filled);
+    return bytes;
+}
+
+}  // namespace textfile

@@ -1,0 +1,341 @@
+#include "error_box.h"
+#include "fonts.h"
+#include "main_window.h"
+#include "memo_edit.h"
+#include "memo_text.h"
+#include "window_layout.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest>
+
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+// Japanese arrives through the input method, as a committed string.
+void TypeText(QWidget* widget, const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(widget, &event);
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void design_controlsCaptionsAndOrder();
+    void design_menuCaptions();
+    void design_fontsResolveToJapaneseFonts();
+    void firstActivation_focusesInputArea();
+    void resize_appliesRuleToOuterHeight_data();
+    void resize_appliesRuleToOuterHeight();
+
+    void memoText_keepsEveryCharacter_data();
+    void memoText_keepsEveryCharacter();
+    void memoText_equalTextLeavesCaretAndSelection();
+
+    void translate_forwardThenBack();
+    void translate_replacesEditsAndNeverTouchesInput();
+    void translate_secondPressLeavesOutputUntouched();
+    void swap_exchangesAndTwiceRestores();
+    void swap_sameTextRewritesNeither();
+
+    void failure_showsMessageAndKeepsTexts_data();
+    void failure_showsMessageAndKeepsTexts();
+    void errorBoxText_appendsFullStop_data();
+    void errorBoxText_appendsFullStop();
+    void errorBox_hasCaptionStopIconAndOk();
+
+    void exit_closesWindow();
+
+private:
+    std::unique_ptr<TForm1> form_;
+    QStringList errors_;
+};
+
+void MainWindowTest::init() {
+    RegisterFontSubstitutes();
+    form_ = std::make_unique<TForm1>();
+    errors_.clear();
+    form_->setErrorReporter([this](const QString& m) { errors_ << m; });
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+}
+
+void MainWindowTest::cleanup() { form_.reset(); }
+
+void MainWindowTest::design_controlsCaptionsAndOrder() {
+    TForm1& f = *form_;
+    QCOMPARE(f.windowTitle(), QStringLiteral("マゼコ"));
+    QCOMPARE(f.centralWidget()->width(), 764);
+    QCOMPARE(f.centralWidget()->height(), 421);
+    QCOMPARE(Form1, &f);
+
+    const struct { QPushButton* button; const char* name; QString caption; int left, width; } buttons[] = {
+        {f.Button_Exc, "Button_Exc", "↓↑", 392, 75},
+        {f.Button_JB, "Button_JB", "日本語→モニョ語", 8, 153},
+        {f.Button_BJ, "Button_BJ", "モニョ語→日本語", 201, 161},
+    };
+    for (const auto& b : buttons) {
+        QCOMPARE(f.findChild<QPushButton*>(b.name), b.button);
+        QCOMPARE(b.button->text(), b.caption);
+        QCOMPARE(b.button->x(), b.left);
+        QCOMPARE(b.button->width(), b.width);
+        QCOMPARE(b.button->height(), 25);
+        QVERIFY(!b.button->isDefault() && !b.button->autoDefault());
+        QVERIFY(b.button->toolTip().isEmpty());
+    }
+    for (MemoEdit* memo : {f.Memo_In, f.Memo_Out}) {
+        QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(memo->tabChangesFocus());
+        QVERIFY(!memo->isReadOnly());
+        QVERIFY(memo->toPlainText().isEmpty());
+        QCOMPARE(memo->x(), 0);
+        QCOMPARE(memo->width(), 764);
+    }
+    QCOMPARE(f.Memo_In->y(), 0);
+    QCOMPARE(f.Memo_Out->y() + f.Memo_Out->height(), 421);
+
+    const QWidget* expectedOrder[] = {f.Memo_In, f.Memo_Out, f.Button_Exc, f.Button_JB, f.Button_BJ};
+    for (int i = 0; i + 1 < 5; ++i) {
+        QWidget* next = expectedOrder[i]->nextInFocusChain();
+        while (next && next->focusPolicy() == Qt::NoFocus) next = next->nextInFocusChain();
+        QCOMPARE(next, expectedOrder[i + 1]);
+    }
+}
+
+void MainWindowTest::design_menuCaptions() {
+    TForm1& f = *form_;
+    QCOMPARE(f.File1->title(), QStringLiteral("ファイル(&F)"));
+    QCOMPARE(f.Open1->text(), QStringLiteral("開く(&O)..."));
+    QCOMPARE(f.SaveAs1->text(), QStringLiteral("結果を保存(&S)..."));
+    QVERIFY(f.N1->isSeparator());
+    QCOMPARE(f.Exit1->text(), QStringLiteral("終了(&X)"));
+    QCOMPARE(f.V1->text(), QStringLiteral("バージョン情報(&V)"));
+    QVERIFY(!f.V1->menu());
+    const QList<QAction*> fileItems = f.File1->actions();
+    QCOMPARE(fileItems, (QList<QAction*>{f.Open1, f.SaveAs1, f.N1, f.Exit1}));
+    QCOMPARE(f.MainMenu1->actions(), (QList<QAction*>{f.File1->menuAction(), f.V1}));
+    for (QAction* a : {f.Open1, f.SaveAs1, f.Exit1, f.V1}) QVERIFY(a->shortcut().isEmpty());
+}
+
+void MainWindowTest::design_fontsResolveToJapaneseFonts() {
+    const QFontInfo sans(form_->Button_JB->font());
+    const QFontInfo mono(form_->Memo_In->font());
+    QVERIFY2(sans.family().contains(QStringLiteral("CJK JP")), qPrintable(sans.family()));
+    QVERIFY2(mono.family().contains(QStringLiteral("Mono CJK JP")), qPrintable(mono.family()));
+    QCOMPARE(form_->Memo_In->font().pixelSize(), 13);
+    QCOMPARE(form_->Button_JB->font().pixelSize(), 13);
+}
+
+void MainWindowTest::firstActivation_focusesInputArea() {
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form_->Memo_In));
+}
+
+void MainWindowTest::resize_appliesRuleToOuterHeight_data() {
+    QTest::addColumn<int>("clientHeight");
+    QTest::newRow("design") << 421;
+    QTest::newRow("tall") << 700;
+    QTest::newRow("odd") << 500;
+    QTest::newRow("tiny") << 10;
+}
+
+void MainWindowTest::resize_appliesRuleToOuterHeight() {
+    QFETCH(int, clientHeight);
+    TForm1& f = *form_;
+    f.resize(764, clientHeight + f.MainMenu1->height());
+    QTRY_COMPARE(f.centralWidget()->height(), clientHeight);
+    const int outer = f.frameGeometry().height();
+    const WindowLayout expected = ComputeWindowLayout(outer);
+    QCOMPARE(f.Memo_In->height(), std::max(0, expected.memoInHeight));
+    QCOMPARE(f.Memo_Out->height(), std::max(0, expected.memoOutHeight));
+    QCOMPARE(f.Memo_Out->y() + f.Memo_Out->height(), clientHeight);
+    QCOMPARE(f.Button_JB->y(), expected.buttonJBTop);
+    QCOMPARE(f.Button_BJ->y(), expected.buttonBJTop);
+    QCOMPARE(f.Button_Exc->y(), expected.buttonExcTop);
+    QCOMPARE(f.Button_Exc->x(), 392);
+}
+
+void MainWindowTest::memoText_keepsEveryCharacter_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("lines") << QStringLiteral("一\r\n二\r\n\r\n三");
+    QTest::newRow("final line break") << QStringLiteral("a\r\n");
+    QTest::newRow("only breaks") << QStringLiteral("\r\n\r\n");
+    QTest::newRow("no-break space") << QStringLiteral("a\u00A0b\u00A0");
+    QTest::newRow("tab and ideographic space") << QStringLiteral("\tか\u3000き");
+    QTest::newRow("NUL") << QString(QStringLiteral("a%1b")).arg(QChar(0));
+    QTest::newRow("line separator") << QStringLiteral("a\u2028b");
+    QTest::newRow("non-BMP") << QStringLiteral("😀𠮷");
+    QTest::newRow("unpaired surrogates") << QString(QStringLiteral("x%1y%2")).arg(QChar(0xD800), QChar(0xDC00));
+}
+
+void MainWindowTest::memoText_keepsEveryCharacter() {
+    QFETCH(QString, text);
+    WriteMemoText(*form_->Memo_In, text);
+    QCOMPARE(ReadMemoText(*form_->Memo_In), text);
+}
+
+void MainWindowTest::memoText_equalTextLeavesCaretAndSelection() {
+    MemoEdit& memo = *form_->Memo_Out;
+    WriteMemoText(memo, QStringLiteral("abc\r\ndef"));
+    QTextCursor cursor = memo.textCursor();
+    cursor.setPosition(1);
+    cursor.setPosition(6, QTextCursor::KeepAnchor);
+    memo.setTextCursor(cursor);
+    WriteMemoText(memo, QStringLiteral("abc\r\ndef"));
+    QCOMPARE(memo.textCursor().anchor(), 1);
+    QCOMPARE(memo.textCursor().position(), 6);
+    WriteMemoText(memo, QStringLiteral("abc\r\nxyz"));
+    QVERIFY(!memo.textCursor().hasSelection());
+}
+
+void MainWindowTest::translate_forwardThenBack() {
+    TForm1& f = *form_;
+    f.Memo_In->setFocus();
+    TypeText(f.Memo_In, QStringLiteral("こんにちは"));
+    QTest::keyClick(f.Memo_In, Qt::Key_Return);
+    TypeText(f.Memo_In, QStringLiteral("ラーメン"));
+    QTest::mouseClick(f.Button_JB, Qt::LeftButton);
+    QCOMPARE(ReadMemoText(*f.Memo_Out), QStringLiteral("こぼんぶにびちびはば\r\nラバーメベンブ"));
+    QTest::mouseClick(f.Button_Exc, Qt::LeftButton);
+    QTest::mouseClick(f.Button_BJ, Qt::LeftButton);
+    QCOMPARE(ReadMemoText(*f.Memo_Out), QStringLiteral("こんにちは\r\nラーメン"));
+    QVERIFY(errors_.isEmpty());
+}
+
+void MainWindowTest::translate_replacesEditsAndNeverTouchesInput() {
+    TForm1& f = *form_;
+    for (const QString& input : {QString(), QStringLiteral("か")}) {
+        WriteMemoText(*f.Memo_In, input);
+        WriteMemoText(*f.Memo_Out, QStringLiteral("user's own edit"));
+        const int revision = f.Memo_In->document()->revision();
+        f.Button_JB->click();
+        QCOMPARE(ReadMemoText(*f.Memo_Out), input.isEmpty() ? QString() : QStringLiteral("かば"));
+        f.Button_BJ->click();
+        QCOMPARE(ReadMemoText(*f.Memo_In), input);
+        QCOMPARE(f.Memo_In->document()->revision(), revision);
+    }
+}
+
+void MainWindowTest::translate_secondPressLeavesOutputUntouched() {
+    TForm1& f = *form_;
+    WriteMemoText(*f.Memo_In, QStringLiteral("かきくけこ\r\nさしすせそ"));
+    f.Button_JB->click();
+    QTextCursor cursor = f.Memo_Out->textCursor();
+    cursor.setPosition(3);
+    f.Memo_Out->setTextCursor(cursor);
+    const int revision = f.Memo_Out->document()->revision();
+    f.Button_JB->click();
+    QCOMPARE(f.Memo_Out->textCursor().position(), 3);
+    QCOMPARE(f.Memo_Out->document()->revision(), revision);
+}
+
+void MainWindowTest::swap_exchangesAndTwiceRestores() {
+    TForm1& f = *form_;
+    WriteMemoText(*f.Memo_In, QStringLiteral("上\r\n"));
+    WriteMemoText(*f.Memo_Out, QStringLiteral("下"));
+    f.Button_Exc->click();
+    QCOMPARE(ReadMemoText(*f.Memo_In), QStringLiteral("下"));
+    QCOMPARE(ReadMemoText(*f.Memo_Out), QStringLiteral("上\r\n"));
+    f.Button_Exc->click();
+    QCOMPARE(ReadMemoText(*f.Memo_In), QStringLiteral("上\r\n"));
+    QCOMPARE(ReadMemoText(*f.Memo_Out), QStringLiteral("下"));
+}
+
+void MainWindowTest::swap_sameTextRewritesNeither() {
+    TForm1& f = *form_;
+    WriteMemoText(*f.Memo_In, QStringLiteral("同じ"));
+    WriteMemoText(*f.Memo_Out, QStringLiteral("同じ"));
+    const int in = f.Memo_In->document()->revision();
+    const int out = f.Memo_Out->document()->revision();
+    f.Button_Exc->click();
+    QCOMPARE(f.Memo_In->document()->revision(), in);
+    QCOMPARE(f.Memo_Out->document()->revision(), out);
+}
+
+void MainWindowTest::failure_showsMessageAndKeepsTexts_data() {
+    QTest::addColumn<bool>("outOfMemory");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("exhausted memory") << true << QStringLiteral("メモリが足りません");
+    QTest::newRow("any other failure") << false << QStringLiteral("テスト用の失敗");
+}
+
+void MainWindowTest::failure_showsMessageAndKeepsTexts() {
+    QFETCH(bool, outOfMemory);
+    QFETCH(QString, message);
+    TForm1& f = *form_;
+    const auto fail = [outOfMemory](std::u16string_view) -> std::u16string {
+        if (outOfMemory) throw std::bad_alloc();
+        throw std::runtime_error("テスト用の失敗");
+    };
+    f.setTranslators(fail, fail);
+    WriteMemoText(*f.Memo_In, QStringLiteral("入力"));
+    WriteMemoText(*f.Memo_Out, QStringLiteral("出力"));
+    f.Button_JB->click();
+    f.Button_BJ->click();
+    QCOMPARE(errors_, (QStringList{message, message}));
+    QCOMPARE(ReadMemoText(*f.Memo_In), QStringLiteral("入力"));
+    QCOMPARE(ReadMemoText(*f.Memo_Out), QStringLiteral("出力"));
+}
+
+void MainWindowTest::errorBoxText_appendsFullStop_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("letter") << "abc" << "abc.";
+    QTest::newRow("japanese full stop") << "作成できません。" << "作成できません。.";
+    QTest::newRow("trailing blank") << "開けません。 x " << "開けません。 x ";
+    QTest::newRow("full stop") << "done." << "done.";
+    QTest::newRow("hyphen is below the stop") << "a-" << "a-";
+    QTest::newRow("slash is above the stop") << "a/" << "a/.";
+}
+
+void MainWindowTest::errorBoxText_appendsFullStop() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(ErrorBoxText(message), shown);
+}
+
+void MainWindowTest::errorBox_hasCaptionStopIconAndOk() {
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        seen = true;
+        QCOMPARE(box->windowTitle(), QStringLiteral("マゼコ"));
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        QCOMPARE(box->text(), QStringLiteral("失敗しました。."));
+        QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->standardButton(box->buttons().constFirst()), QMessageBox::Ok);
+        box->accept();
+    });
+    ShowErrorBox(form_.get(), QStringLiteral("失敗しました。"));
+    QVERIFY(seen);
+}
+
+void MainWindowTest::exit_closesWindow() {
+    WriteMemoText(*form_->Memo_In, QStringLiteral("unsaved"));
+    form_->Exit1->trigger();
+    QVERIFY(!form_->isVisible());
+    QVERIFY(errors_.isEmpty());
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "test_main_window.moc"
