@@ -1,0 +1,263 @@
+#include "fonts.h"
+#include "main_window.h"
+#include "memo_edit.h"
+#include "memo_text.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+std::unique_ptr<QMimeData> FileDrag(const QStringList& paths) {
+    auto mime = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+    mime->setUrls(urls);
+    mime->setText(paths.join('\n'));
+    return mime;
+}
+
+// Delivers a drag enter and, if accepted, a drop, as Qt does to a text area's viewport.
+bool DragAndDrop(QWidget* target, const QMimeData* mime) {
+    const QPoint at(20, 10);
+    QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+}  // namespace
+
+class FileExchangeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void dialogs_haveTheirSettings();
+    void open_loadsConfirmedFile();
+    void open_cancelChangesNothing();
+    void open_proposesLastConfirmedFile();
+    void open_failure_reportsAndKeepsInput_data();
+    void open_failure_reportsAndKeepsInput();
+    void open_equalText_leavesCaret();
+    void drop_onInput_loadsFirstLocalFile();
+    void drop_failure_reportsAndKeepsInput();
+    void drop_filesRefusedEverywhereElse();
+    void drop_textStillEditsOutput();
+    void save_writesOutputArea();
+    void save_cancelTouchesNoFile();
+    void save_failure_reportsAndKeepsOldFile();
+    void save_realDialog_addsTxtToBareName();
+
+private:
+    QString path(const QString& name) const { return dir_->filePath(name); }
+    // The dialog runner answers with these in turn; nothing means cancel.
+    void answerDialogs(QList<std::optional<QString>> answers);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TForm1> form_;
+    QStringList errors_;
+    QStringList proposed_;
+};
+
+void FileExchangeTest::init() {
+    RegisterFontSubstitutes();
+    dir_ = std::make_unique<QTemporaryDir>();
+    form_ = std::make_unique<TForm1>();
+    errors_.clear();
+    proposed_.clear();
+    form_->setErrorReporter([this](const QString& m) { errors_ << m; });
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+}
+
+void FileExchangeTest::cleanup() { form_.reset(); }
+
+void FileExchangeTest::answerDialogs(QList<std::optional<QString>> answers) {
+    form_->setDialogRunner([this, answers](QFileDialog& dialog) mutable -> std::optional<QString> {
+        proposed_ << dialog.selectedFiles().value(0);
+        if (answers.isEmpty()) return std::nullopt;
+        return answers.takeFirst();
+    });
+}
+
+void FileExchangeTest::dialogs_haveTheirSettings() {
+    QFileDialog& open = *form_->OpenDialog1;
+    QCOMPARE(open.acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(open.fileMode(), QFileDialog::AnyFile);
+    QVERIFY(open.nameFilters().isEmpty() || open.nameFilters() == QStringList{"All Files (*)"});
+    answerDialogs({});
+    form_->SaveAs1->trigger();
+    QFileDialog& save = *form_->SaveDialog1;
+    QCOMPARE(save.acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(save.nameFilters(), QStringList{"テキストファイル (*.txt)"});
+    QCOMPARE(save.defaultSuffix(), QStringLiteral("txt"));
+    QVERIFY(save.testOption(QFileDialog::DontConfirmOverwrite));
+}
+
+void FileExchangeTest::open_loadsConfirmedFile() {
+    WriteBytes(path("in.txt"), "\xEF\xBB\xBF" "こんにちは\nラーメン");
+    answerDialogs({path("in.txt")});
+    form_->Open1->trigger();
+    QCOMPARE(ReadMemoText(*form_->Memo_In), QStringLiteral("こんにちは\r\nラーメン"));
+    QVERIFY(errors_.isEmpty());
+}
+
+void FileExchangeTest::open_cancelChangesNothing() {
+    WriteMemoText(*form_->Memo_In, QStringLiteral("keep"));
+    answerDialogs({std::nullopt});
+    form_->Open1->trigger();
+    QCOMPARE(ReadMemoText(*form_->Memo_In), QStringLiteral("keep"));
+    QVERIFY(errors_.isEmpty());
+}
+
+void FileExchangeTest::open_proposesLastConfirmedFile() {
+    WriteBytes(path("a.txt"), "a");
+    answerDialogs({path("a.txt"), std::nullopt, std::nullopt});
+    form_->Open1->trigger();
+    form_->Open1->trigger();
+    form_->Open1->trigger();
+    QCOMPARE(proposed_.size(), 3);
+    QCOMPARE(proposed_[1], path("a.txt"));
+    QCOMPARE(proposed_[2], path("a.txt"));
+}
+
+void FileExchangeTest::open_failure_reportsAndKeepsInput_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << "missing.txt" << "ファイル %1 は開けません。 No such file or directory ";
+    QTest::newRow("invalid utf-8") << "bad.txt" << "ファイル %1 は開けません。 UTF-8 の印がありますが、正しい UTF-8 ではありません ";
+}
+
+void FileExchangeTest::open_failure_reportsAndKeepsInput() {
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    WriteBytes(path("bad.txt"), "\xEF\xBB\xBF\xFF");
+    WriteMemoText(*form_->Memo_In, QStringLiteral("keep"));
+    answerDialogs({path(name)});
+    form_->Open1->trigger();
+    QCOMPARE(errors_, QStringList{message.arg(path(name))});
+    QCOMPARE(ReadMemoText(*form_->Memo_In), QStringLiteral("keep"));
+    QVERIFY(form_->Memo_In->updatesEnabled());
+}
+
+void FileExchangeTest::open_equalText_leavesCaret() {
+    WriteBytes(path("in.txt"), "abc\ndef");
+    WriteMemoText(*form_->Memo_In, QStringLiteral("abc\r\ndef"));
+    QTextCursor cursor = form_->Memo_In->textCursor();
+    cursor.setPosition(5);
+    form_->Memo_In->setTextCursor(cursor);
+    const int revision = form_->Memo_In->document()->revision();
+    answerDialogs({path("in.txt")});
+    form_->Open1->trigger();
+    QCOMPARE(form_->Memo_In->textCursor().position(), 5);
+    QCOMPARE(form_->Memo_In->document()->revision(), revision);
+}
+
+void FileExchangeTest::drop_onInput_loadsFirstLocalFile() {
+    WriteBytes(path("first.txt"), "最初");
+    WriteBytes(path("second.txt"), "二番目");
+    const auto mime = FileDrag({path("first.txt"), path("second.txt")});
+    QVERIFY(DragAndDrop(form_->Memo_In->viewport(), mime.get()));
+    QCOMPARE(ReadMemoText(*form_->Memo_In), QStringLiteral("最初"));
+    QVERIFY(errors_.isEmpty());
+}
+
+void FileExchangeTest::drop_failure_reportsAndKeepsInput() {
+    QVERIFY(QDir(dir_->path()).mkdir("folder"));
+    WriteMemoText(*form_->Memo_In, QStringLiteral("keep"));
+    const auto mime = FileDrag({path("folder")});
+    DragAndDrop(form_->Memo_In->viewport(), mime.get());
+    QCOMPARE(errors_, QStringList{QStringLiteral("ファイル %1 は開けません。 Is a directory ").arg(path("folder"))});
+    QCOMPARE(ReadMemoText(*form_->Memo_In), QStringLiteral("keep"));
+}
+
+void FileExchangeTest::drop_filesRefusedEverywhereElse() {
+    WriteBytes(path("in.txt"), "text");
+    const auto mime = FileDrag({path("in.txt")});
+    for (QWidget* target : {static_cast<QWidget*>(form_->Memo_Out->viewport()), static_cast<QWidget*>(form_->Button_JB),
+                            form_->centralWidget(), static_cast<QWidget*>(form_.get())}) {
+        QVERIFY2(!DragAndDrop(target, mime.get()), qPrintable(target->objectName()));
+    }
+    QVERIFY(ReadMemoText(*form_->Memo_Out).isEmpty());
+    QVERIFY(ReadMemoText(*form_->Memo_In).isEmpty());
+}
+
+void FileExchangeTest::drop_textStillEditsOutput() {
+    QMimeData mime;
+    mime.setText(QStringLiteral("引きずった文"));
+    QVERIFY(DragAndDrop(form_->Memo_Out->viewport(), &mime));
+    QCOMPARE(ReadMemoText(*form_->Memo_Out), QStringLiteral("引きずった文"));
+}
+
+void FileExchangeTest::save_writesOutputArea() {
+    WriteMemoText(*form_->Memo_Out, QStringLiteral("かば\r\nきび"));
+    answerDialogs({path("out.txt")});
+    form_->SaveAs1->trigger();
+    QVERIFY(errors_.isEmpty());
+    // The tests run under a UTF-8 locale.
+    QCOMPARE(ReadBytes(path("out.txt")), QByteArray("\xEF\xBB\xBF" "かば\r\nきび"));
+}
+
+void FileExchangeTest::save_cancelTouchesNoFile() {
+    WriteMemoText(*form_->Memo_Out, QStringLiteral("x"));
+    answerDialogs({std::nullopt});
+    form_->SaveAs1->trigger();
+    QVERIFY(QDir(dir_->path()).isEmpty());
+}
+
+void FileExchangeTest::save_failure_reportsAndKeepsOldFile() {
+    WriteBytes(path("plain"), "old");
+    WriteMemoText(*form_->Memo_Out, QStringLiteral("new"));
+    answerDialogs({path("plain/out.txt")});
+    form_->SaveAs1->trigger();
+    QCOMPARE(errors_, QStringList{QStringLiteral("ファイル \"%1\" を作成できません。Not a directory").arg(path("plain/out.txt"))});
+    QCOMPARE(ReadMemoText(*form_->Memo_Out), QStringLiteral("new"));
+    QCOMPARE(ReadBytes(path("plain")), QByteArray("old"));
+}
+
+// Through Qt's own dialog: a name typed without an extension is saved with ".txt".
+void FileExchangeTest::save_realDialog_addsTxtToBareName() {
+    WriteMemoText(*form_->Memo_Out, QStringLiteral("abc"));
+    form_->SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    form_->SaveDialog1->setDirectory(dir_->path());
+    bool typed = false;
+    QTimer::singleShot(0, this, [&] {
+        QFileDialog* dialog = form_->SaveDialog1;
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!edit) return dialog->reject();
+        edit->setText(QStringLiteral("result"));
+        typed = true;
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    form_->SaveAs1->trigger();
+    QVERIFY(typed);
+    QVERIFY(errors_.isEmpty());
+    QCOMPARE(ReadBytes(path("result.txt")), QByteArray("\xEF\xBB\xBF" "abc"));
+}
+
+QTEST_MAIN(FileExchangeTest)
+#include "test_file_exchange.moc"

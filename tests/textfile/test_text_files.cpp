@@ -1,0 +1,269 @@
+#include "textfile/error.h"
+#include "textfile/load.h"
+#include "textfile/save.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <functional>
+#include <new>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace textfile;
+
+namespace {
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
+    return file.readAll();
+}
+
+// The message of the textfile::Error that `action` throws, or "" if it throws none.
+QString ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
+// Runs `body` in a child process (for limits and identities the test must not take on
+// itself) and returns its exit status, or -1 if it did not exit normally.
+int RunInChild(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+class TextFilesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void load_decodesAndNormalises_data();
+    void load_decodesAndNormalises();
+    void load_refusesWithOpenMessage_data();
+    void load_refusesWithOpenMessage();
+    void load_relativePathShownAbsolute();
+    void load_fileLargerThanMemory_isOutOfMemory();
+
+    void save_writesExactBytes_data();
+    void save_writesExactBytes();
+    void save_replacesExistingFileKeepingPermissions();
+    void save_refusesWithCreateMessage_data();
+    void save_refusesWithCreateMessage();
+    void save_unencodableCharacter_leavesFileAlone();
+    void save_failedWrite_leavesOldContent();
+    void save_permissionDenied_forUnprivilegedUser();
+
+private:
+    QString path(const QString& name) const { return dir_->filePath(name); }
+    QStringList leftovers() const { return QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void TextFilesTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+void TextFilesTest::load_decodesAndNormalises_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("utf-8 mark, lf") << QByteArray("\xEF\xBB\xBF" "か\nき") << QStringLiteral("か\r\nき");
+    QTest::newRow("utf-16le, cr") << QByteArray("\xFF\xFE\x41\x00\x0D\x00\x42\x00", 8) << QStringLiteral("A\r\nB");
+    QTest::newRow("NUL kept") << QByteArray("a\0b\r\n", 5) << QString(QStringLiteral("a%1b\r\n")).arg(QChar(0));
+    QTest::newRow("empty") << QByteArray() << QString();
+}
+
+void TextFilesTest::load_decodesAndNormalises() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    WriteBytes(path("in.txt"), bytes);
+    QCOMPARE(LoadTextFile(path("in.txt"), "UTF-8"), text);
+}
+
+void TextFilesTest::load_refusesWithOpenMessage_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << "missing.txt" << "No such file or directory";
+    QTest::newRow("folder") << "folder" << "Is a directory";
+    QTest::newRow("fifo") << "fifo" << "通常のファイルではありません";
+    QTest::newRow("path through a regular file") << "plain.txt/inner.txt" << "Not a directory";
+    QTest::newRow("socket") << "socket" << "No such device or address";
+    QTest::newRow("device") << "/dev/zero" << "通常のファイルではありません";
+    QTest::newRow("invalid utf-8 after mark") << "bad-utf8.txt" << "UTF-8 の印がありますが、正しい UTF-8 ではありません";
+}
+
+void TextFilesTest::load_refusesWithOpenMessage() {
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QVERIFY(QDir(dir_->path()).mkdir("folder"));
+    QCOMPARE(mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
+    WriteBytes(path("plain.txt"), "x");
+    WriteBytes(path("bad-utf8.txt"), "\xEF\xBB\xBF" "ok\xFF");
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = QFile::encodeName(path("socket"));
+    QVERIFY(socketPath.size() < qsizetype(sizeof address.sun_path));
+    qstrcpy(address.sun_path, socketPath.constData());
+    QCOMPARE(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    const QString full = name.startsWith('/') ? name : path(name);
+    QCOMPARE(ErrorOf([&] { LoadTextFile(full, "UTF-8"); }),
+             QStringLiteral("ファイル %1 は開けません。 %2 ").arg(full, reason));
+    close(sock);
+}
+
+void TextFilesTest::load_relativePathShownAbsolute() {
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir_->path());
+    const QString message = ErrorOf([] { LoadTextFile("missing.txt", "UTF-8"); });
+    QDir::setCurrent(before);
+    QVERIFY2(message.startsWith(QStringLiteral("ファイル %1 は").arg(path("missing.txt"))), qPrintable(message));
+}
+
+// A sparse file of 3 GiB: its size needs 64 bits, and it cannot fit under a 1 GiB limit.
+void TextFilesTest::load_fileLargerThanMemory_isOutOfMemory() {
+    const QString big = path("big.txt");
+    {
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(3LL << 30));
+    }
+    const int status = RunInChild([&] {
+        const rlimit limit{1LL << 30, 1LL << 30};
+        setrlimit(RLIMIT_AS, &limit);
+        try {
+            LoadTextFile(big, "UTF-8");
+        } catch (const std::bad_alloc&) {
+            return 0;
+        } catch (...) {
+            return 2;
+        }
+        return 1;
+    });
+    QCOMPARE(status, 0);
+}
+
+void TextFilesTest::save_writesExactBytes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty, utf-8") << "" << QByteArray("UTF-8") << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("empty, shift_jis") << "" << QByteArray("Shift_JIS") << QByteArray();
+    QTest::newRow("abc, shift_jis") << "abc" << QByteArray("Shift_JIS") << QByteArray("abc");
+    QTest::newRow("two lines, shift_jis") << "a\r\nb" << QByteArray("Shift_JIS") << QByteArray("a\r\nb");
+    QTest::newRow("kana, utf-8") << "かば" << QByteArray("UTF-8") << QByteArray("\xEF\xBB\xBF" "かば");
+    QTest::newRow("kana, euc-jp") << "かば" << QByteArray("EUC-JP") << QByteArray("\xA4\xAB\xA4\xD0");
+}
+
+void TextFilesTest::save_writesExactBytes() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, charset);
+    QFETCH(QByteArray, bytes);
+    SaveTextFile(path("out.txt"), text, charset);
+    QCOMPARE(ReadBytes(path("out.txt")), bytes);
+    QCOMPARE(leftovers(), QStringList{"out.txt"});
+}
+
+void TextFilesTest::save_replacesExistingFileKeepingPermissions() {
+    const QString target = path("out.txt");
+    WriteBytes(target, "old content that is longer");
+    QVERIFY(chmod(QFile::encodeName(target).constData(), 0640) == 0);
+    SaveTextFile(target, QStringLiteral("new"), "Shift_JIS");
+    QCOMPARE(ReadBytes(target), QByteArray("new"));
+    struct stat info {};
+    QCOMPARE(stat(QFile::encodeName(target).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0640));
+}
+
+void TextFilesTest::save_refusesWithCreateMessage_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing folder") << "no-such-folder/out.txt" << "No such file or directory";
+    QTest::newRow("path through a regular file") << "plain.txt/out.txt" << "Not a directory";
+    QTest::newRow("folder") << "folder" << "Is a directory";
+    QTest::newRow("fifo") << "fifo" << "通常のファイルではありません";
+}
+
+void TextFilesTest::save_refusesWithCreateMessage() {
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QVERIFY(QDir(dir_->path()).mkdir("folder"));
+    QCOMPARE(mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
+    WriteBytes(path("plain.txt"), "keep");
+    QCOMPARE(ErrorOf([&] { SaveTextFile(path(name), QStringLiteral("text"), "UTF-8"); }),
+             QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(path(name), reason));
+    QCOMPARE(ReadBytes(path("plain.txt")), QByteArray("keep"));
+    QVERIFY(QFileInfo(path("folder")).isDir());
+    QCOMPARE(QFileInfo(path("fifo")).isFile(), false);
+    QCOMPARE(leftovers(), (QStringList{"fifo", "plain.txt"}));
+}
+
+void TextFilesTest::save_unencodableCharacter_leavesFileAlone() {
+    const QString target = path("out.txt");
+    WriteBytes(target, "old");
+    const QString message = ErrorOf([&] { SaveTextFile(target, QStringLiteral("一行目\r\nab〜c"), "Shift_JIS"); });
+    QCOMPARE(message, QStringLiteral("ファイル \"%1\" を作成できません。2 行 3 文字目の 「〜」(U+301C) は Shift_JIS で書けません")
+                          .arg(target));
+    QCOMPARE(ReadBytes(target), QByteArray("old"));
+    QCOMPARE(leftovers(), QStringList{"out.txt"});
+}
+
+// The disk filling up, as a file-size limit in a child process.
+void TextFilesTest::save_failedWrite_leavesOldContent() {
+    const QString target = path("out.txt");
+    WriteBytes(target, "old");
+    const int status = RunInChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const QString message = ErrorOf([&] { SaveTextFile(target, QString(100000, u'か'), "UTF-8"); });
+        return message == QStringLiteral("ストリームへの書き込みエラー") ? 0 : 1;
+    });
+    QCOMPARE(status, 0);
+    QCOMPARE(ReadBytes(target), QByteArray("old"));
+    QCOMPARE(leftovers(), QStringList{"out.txt"});
+}
+
+// Root ignores permission bits, so the refusal is provoked as an unprivileged user.
+void TextFilesTest::save_permissionDenied_forUnprivilegedUser() {
+    if (geteuid() != 0) QSKIP("needs root to switch to an unprivileged user");
+    QVERIFY(chmod(QFile::encodeName(dir_->path()).constData(), 0755) == 0);
+    const QString target = path("out.txt");
+    WriteBytes(target, "old");
+    const int status = RunInChild([&] {
+        if (setgid(65534) != 0 || setuid(65534) != 0) return 3;
+        const QString message = ErrorOf([&] { SaveTextFile(target, QStringLiteral("new"), "UTF-8"); });
+        return message == QStringLiteral("ファイル \"%1\" を作成できません。Permission denied").arg(target) ? 0 : 1;
+    });
+    QCOMPARE(status, 0);
+    QCOMPARE(ReadBytes(target), QByteArray("old"));
+}
+
+QTEST_GUILESS_MAIN(TextFilesTest)
+#include "test_text_files.moc"
