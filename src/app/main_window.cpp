@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "about_box.h"
 #include "error_box.h"
 #include "memo_edit.h"
 #include "memo_text.h"
@@ -166,19 +167,27 @@ void TForm1::setTranslators(Translator jb, Translator bj) {
 
 void TForm1::setDialogRunner(DialogRunner runner) { dialogRunner_ = std::move(runner); }
 void TForm1::setErrorReporter(ErrorReporter reporter) { errorReporter_ = std::move(reporter); }
-void TForm1::setAboutShower(std::function<void()> shower) { aboutShower_ = std::move(shower); }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     guarded([this] { FormResize(); });
 }
 
+// The window manager's frame and title bar count, as does our menu bar.
+int TForm1::outerHeight() const { return frameGeometry().height(); }
+
+void TForm1::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // The frame's size is known only once the window manager has framed the window, which
+    // moves it without resizing it.
+    if (outerHeight() != laidOutForHeight_) guarded([this] { FormResize(); });
+}
+
 void TForm1::FormResize() {
-    // Outer height: the frame and title bar are the window manager's, the menu bar ours.
-    const int outerHeight = height() + (frameGeometry().height() - geometry().height());
+    laidOutForHeight_ = outerHeight();
     const int clientWidth = centralWidget()->width();
     const int clientHeight = centralWidget()->height();
-    const WindowLayout layout = ComputeWindowLayout(outerHeight);
+    const WindowLayout layout = ComputeWindowLayout(laidOutForHeight_);
     // A height at or below zero shows as an empty area.
     Memo_In->setGeometry(0, 0, clientWidth, std::max(0, layout.memoInHeight));
     const int outHeight = std::max(0, layout.memoOutHeight);
@@ -208,7 +217,7 @@ void TForm1::Button_ExcClick() {
 void TForm1::Exit1Click() { close(); }
 
 void TForm1::V1Click() {
-    if (aboutShower_) aboutShower_();
+    if (AboutBox) AboutBox->exec();
 }
 
 std::optional<QString> TForm1::runDialog(QFileDialog& dialog) {

@@ -30,7 +30,6 @@ public:
     void setTranslators(Translator jb, Translator bj);
     void setDialogRunner(DialogRunner runner);
     void setErrorReporter(ErrorReporter reporter);
-    void setAboutShower(std::function<void()> shower);
 
     MemoEdit* Memo_In;
     MemoEdit* Memo_Out;
@@ -52,6 +51,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void Button_ExcClick();
@@ -62,6 +62,8 @@ private:
     void Open1Click();
     void Exit1Click();
     void SaveAs1Click();
+
+    int outerHeight() const;
 
     void createControls();
     void createMenu();
@@ -77,7 +79,7 @@ private:
     Translator translateBJ_;
     DialogRunner dialogRunner_;
     ErrorReporter errorReporter_;
-    std::function<void()> aboutShower_;
+    int laidOutForHeight_ = -1;
 };
 
 // The one main window, as the handlers reach it.

@@ -1,0 +1,163 @@
+#include "about_box.h"
+
+#include "app_info.h"
+#include "program_icon.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+
+TAboutBox* AboutBox = nullptr;
+
+namespace {
+
+QFont LabelFont(int pixelSize) {
+    QFont font(QStringLiteral("メイリオ"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, int pixelSize) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(LabelFont(pixelSize));
+    label->move(left, top);
+    return label;
+}
+
+}  // namespace
+
+TAboutBox::TAboutBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      urlOpener_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
+    AboutBox = this;
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowTitle(QStringLiteral("バージョン情報"));
+    setFixedSize(344, 212);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    // An etched box: the outer bevel lowered, the inner one raised.
+    Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Panel1->setGeometry(8, 8, 328, 166);
+
+    ProgramIcon = new QLabel(Panel1);
+    ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
+    ProgramIcon->setGeometry(8, 8, 64, 64);
+    ProgramIcon->setScaledContents(true);
+    ProgramIcon->setPixmap(ProgramEmblem());
+
+    ProductName = MakeLabel(Panel1, "ProductName", 88, 16, 13);
+    Version = MakeLabel(Panel1, "Version", 88, 64, 13);
+    Copyright = MakeLabel(Panel1, "Copyright", 8, 104, 12);
+    Copyright->setText(QStringLiteral("Copyright (C) 2012 マゼコ開発チーム"));
+    Copyright->adjustSize();
+
+    Comments = MakeLabel(Panel1, "Comments", 174, 136, 12);
+    QFont linkFont = Comments->font();
+    linkFont.setUnderline(true);
+    Comments->setFont(linkFont);
+    QPalette linkPalette = Comments->palette();
+    linkPalette.setColor(QPalette::WindowText, Qt::blue);
+    Comments->setPalette(linkPalette);
+    Comments->setWordWrap(true);
+    Comments->setText(QString::fromUtf8(app_info::kAuthorUrl));
+    Comments->setFixedWidth(134);
+    Comments->setFixedHeight(Comments->heightForWidth(134));
+    Comments->installEventFilter(this);
+
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setFont(LabelFont(13));
+    OKButton->setGeometry(135, 180, 75, 25);
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+
+    FormCreate();
+}
+
+void TAboutBox::FormCreate() {
+    setWindowTitle(QStringLiteral("マゼコ - バージョン情報"));
+    ProductName->setText(QStringLiteral("「マゼコ」\n   ---%1").arg(QString::fromUtf8(app_info::kDescription)));
+    ProductName->adjustSize();
+    Version->setText(QStringLiteral("Version %1 (%2)")
+                         .arg(QString::fromLatin1(app_info::kVersion),
+                              QString::fromLatin1(app_info::kReleaseDate).replace(QLatin1Char('-'), QLatin1Char('/'))));
+    Version->adjustSize();
+    Comments->setToolTip(QStringLiteral("作者のサイトを開きます。"));
+}
+
+void TAboutBox::setUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
+
+bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Comments) {
+        switch (event->type()) {
+        case QEvent::Enter:
+            CommentsMouseEnter();
+            break;
+        case QEvent::Leave:
+            CommentsMouseLeave();
+            break;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+                Comments->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+                CommentsClick();
+            break;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TAboutBox::CommentsClick() {
+    const QUrl url(Comments->text(), QUrl::StrictMode);
+    // The address is a build setting; never hand anything but a web address to the desktop.
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) return;
+    urlOpener_(url);
+}
+
+void TAboutBox::CommentsMouseEnter() {
+    if (handPointer_) return;
+    QApplication::setOverrideCursor(Qt::PointingHandCursor);
+    handPointer_ = true;
+}
+
+void TAboutBox::CommentsMouseLeave() {
+    if (!handPointer_) return;
+    QApplication::restoreOverrideCursor();
+    handPointer_ = false;
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent* event) {
+    // There is no cancel button: Esc does nothing.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) return event->accept();
+    QDialog::keyPressEvent(event);
+}
+
+void TAboutBox::showEvent(QShowEvent* event) {
+    if (!shownBefore_) {
+        // Centred on the screen the first time; later where it was left.
+        shownBefore_ = true;
+        if (QScreen* screen = (parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QDialog::showEvent(event);
+}
+
+void TAboutBox::hideEvent(QHideEvent* event) {
+    // Closed with Enter while the pointer rests on the link: no Leave will follow.
+    CommentsMouseLeave();
+    QDialog::hideEvent(event);
+}

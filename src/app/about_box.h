@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QUrl;
+
+// The About box: product name, version, copyright line and a link to the author's site.
+class TAboutBox : public QDialog {
+    Q_OBJECT
+
+public:
+    // Opens an address with the desktop's default handler; tests replace it.
+    using UrlOpener = std::function<void(const QUrl&)>;
+
+    explicit TAboutBox(QWidget* parent = nullptr);
+
+    void setUrlOpener(UrlOpener opener);
+
+    QFrame* Panel1;
+    QLabel* ProgramIcon;
+    QLabel* ProductName;
+    QLabel* Version;
+    QLabel* Copyright;
+    QLabel* Comments;
+    QPushButton* OKButton;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void FormCreate();
+    void CommentsClick();
+    void CommentsMouseEnter();
+    void CommentsMouseLeave();
+
+    UrlOpener urlOpener_;
+    bool shownBefore_ = false;
+    bool handPointer_ = false;
+};
+
+// The one About box, created hidden at start-up.
+extern TAboutBox* AboutBox;

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+// The program icon in every size it is drawn at, for title bars and the task bar.
+QIcon ProgramIcon();
+
+// The 64 × 64 emblem of the About box.
+QPixmap ProgramEmblem();
