@@ -36,7 +36,7 @@ Unencodable FirstUnencodable(QStringView text, const QByteArray& charset) {
 
 }  // namespace
 
-Encoded EncodeForSave(QStringView text, QByteArrayView charsetView) {
+Encoded EncodeText(QStringView text, QByteArrayView charsetView) {
     const QByteArray charset = charsetView.toByteArray();
     Encoded result;
     const bool utf8 = IsUtf8(charset);
@@ -47,9 +47,13 @@ Encoded EncodeForSave(QStringView text, QByteArrayView charsetView) {
     if (!ok) {
         result.body.clear();
         result.unencodable = FirstUnencodable(text, charset);
-        return result;
     }
-    if (utf8) result.mark = QByteArray("\xEF\xBB\xBF");
+    return result;
+}
+
+Encoded EncodeForSave(QStringView text, QByteArrayView charset) {
+    Encoded result = EncodeText(text, charset);
+    if (!result.unencodable && IsUtf8(charset)) result.mark = QByteArray("\xEF\xBB\xBF");
     return result;
 }
 

@@ -20,9 +20,12 @@ struct Encoded {
     std::optional<Unencodable> unencodable;  // set when the text cannot be saved as is
 };
 
-// The text as a saved file holds it: in `charset`, nothing added or converted, with the
-// UTF-8 mark first when `charset` is UTF-8. A text with a character that would come back
-// as another character is refused, never saved with a substitute.
+// The text in `charset`, nothing added or converted, and no mark. A text with a character
+// that would come back as another character is refused, never given a substitute.
+Encoded EncodeText(QStringView text, QByteArrayView charset);
+
+// The text as a saved file holds it: EncodeText, with the UTF-8 mark first when `charset`
+// is UTF-8.
 Encoded EncodeForSave(QStringView text, QByteArrayView charset);
 
 }  // namespace textfile

@@ -37,9 +37,9 @@ QString Create(const QString& path, const QString& reason) {
 
 QString Write() { return QStringLiteral("ストリームへの書き込みエラー"); }
 
-QString NotUtf8(const QString& path) {
-    return Open(path, QStringLiteral("UTF-8 の印がありますが、正しい UTF-8 ではありません"));
-}
+QString NotUtf8Reason() { return QStringLiteral("UTF-8 の印がありますが、正しい UTF-8 ではありません"); }
+
+QString NotUtf8(const QString& path) { return Open(path, NotUtf8Reason()); }
 
 QString NotRegularFile() { return QStringLiteral("通常のファイルではありません"); }
 

@@ -13,6 +13,7 @@ QString Open(const QString& path, const QString& reason);
 QString Create(const QString& path, const QString& reason);
 QString Write();
 QString NotUtf8(const QString& path);
+QString NotUtf8Reason();
 QString NotRegularFile();
 QString Unencodable(const QString& path, const QString& text, qsizetype index, char32_t codePoint,
                     const QByteArray& charset);

@@ -2,12 +2,11 @@
 
 #include "error.h"
 #include "messages.h"
+#include "open_file.h"
 
-#include <QFile>
 #include <QScopeGuard>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,16 +19,11 @@ namespace {
 }  // namespace
 
 QByteArray ReadRegularFile(const QString& path) {
-    // Non-blocking, or opening a FIFO would wait for a writer; it changes nothing for a
-    // regular file.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) Fail(path, messages::SystemErrorText(errno));
+    const int fd = OpenForReading(path, Accept::RegularOnly);
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
 
     struct stat info {};
     if (::fstat(fd, &info) != 0) Fail(path, messages::SystemErrorText(errno));
-    if (S_ISDIR(info.st_mode)) Fail(path, messages::SystemErrorText(EISDIR));
-    if (!S_ISREG(info.st_mode)) Fail(path, messages::NotRegularFile());
 
     QByteArray bytes;
     bytes.resize(qsizetype(info.st_size));

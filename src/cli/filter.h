@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include "textfile/error.h"
+
+namespace cli {
+
+// A failure of the output, after which nothing more can be written.
+class OutputError : public textfile::Error {
+public:
+    using textfile::Error::Error;
+};
+
+// Where the translated bytes go. Write throws OutputError on failure.
+class Sink {
+public:
+    virtual ~Sink() = default;
+    virtual void Write(QByteArrayView bytes) = 0;
+};
+
+// Reads `fd` to its end as one text, and writes its translation to `sink` in the locale's
+// character set, piece by piece, in memory that does not grow with the input. `name` is
+// how failures name the input ("NAME: reason"). Throws textfile::Error for the input,
+// OutputError for the output.
+void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray& charset, Sink& sink);
+
+}  // namespace cli

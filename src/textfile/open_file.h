@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace textfile {
+
+enum class Accept {
+    RegularOnly,     // a file read whole
+    RegularOrFifo,   // a stream read to its end
+};
+
+// Opens `path` for reading without ever blocking on a FIFO that has no writer yet, and
+// refuses what `accept` does not allow (a folder, a device, a socket). Returns the file
+// descriptor, which the caller closes. Throws textfile::Error with the open message.
+int OpenForReading(const QString& path, Accept accept);
+
+}  // namespace textfile

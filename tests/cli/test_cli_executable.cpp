@@ -1,0 +1,217 @@
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Result Run(const QStringList& arguments, const QByteArray& input = {}, const QStringList& environment = {}) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& pair : environment) env.insert(pair.section('=', 0, 0), pair.section('=', 1));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(MAZEKO_CLI), arguments);
+    if (!process.waitForStarted()) return {};
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000)) return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+            process.readAllStandardError()};
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+}  // namespace
+
+class CliExecutableTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void translates_data();
+    void translates();
+    void eachInputIsOneText();
+    void helpAndVersion();
+    void wrongUsage_exitsTwo();
+    void badInput_reportsOneLineAndGoesOn_data();
+    void badInput_reportsOneLineAndGoesOn();
+    void outputFile_isAllOrNothing();
+    void outputFile_inMissingFolder_fails();
+    void fifoInput_isRead();
+    void closedPipe_endsQuietly();
+    void localeCharset_shiftJis();
+
+private:
+    QString path(const QString& name) const { return dir_->filePath(name); }
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void CliExecutableTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+void CliExecutableTest::translates_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("stdinBytes");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("stdin forward") << QStringList{} << QByteArray() << QByteArray("こんにちは\n") << QByteArray("こぼんぶにびちびはば\n");
+    QTest::newRow("file reverse") << QStringList{"--reverse", "FILE"} << QByteArray("ラバーメベンブ\r\n") << QByteArray()
+                                  << QByteArray("ラーメン\r\n");
+    QTest::newRow("files and stdin in order") << QStringList{"FILE", "-", "FILE"} << QByteArray("か\n") << QByteArray("き\n")
+                                              << QByteArray("かば\nきび\nかば\n");
+    QTest::newRow("utf-16le mark, output without mark") << QStringList{"FILE"} << QByteArray("\xFF\xFE\x4B\x30\x0A\x00", 6)
+                                                         << QByteArray() << QByteArray("かば\n");
+    QTest::newRow("utf-8 mark dropped") << QStringList{"FILE"} << QByteArray("\xEF\xBB\xBF" "か") << QByteArray()
+                                        << QByteArray("かば");
+    QTest::newRow("line breaks pass unchanged") << QStringList{} << QByteArray() << QByteArray("か\rき\n\rく")
+                                                << QByteArray("かば\rきび\n\rくぶ");
+    QTest::newRow("empty input") << QStringList{} << QByteArray() << QByteArray() << QByteArray();
+}
+
+void CliExecutableTest::translates() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, stdinBytes);
+    QFETCH(QByteArray, expected);
+    WriteBytes(path("in.txt"), file);
+    arguments.replaceInStrings(QStringLiteral("FILE"), path("in.txt"));
+    const Result r = Run(arguments, stdinBytes);
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, expected);
+}
+
+void CliExecutableTest::eachInputIsOneText() {
+    WriteBytes(path("a.txt"), "か");
+    WriteBytes(path("b.txt"), "ゃ");
+    const Result r = Run({path("a.txt"), path("b.txt")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QByteArray("かばゃば"));
+}
+
+void CliExecutableTest::helpAndVersion() {
+    const Result help = Run({"--help"});
+    QCOMPARE(help.exitCode, 0);
+    QVERIFY(help.out.contains("使い方: mazeko-cli [--reverse] [-o OUTPUT] [FILE ...]"));
+    const Result version = Run({"--version"});
+    QCOMPARE(version.exitCode, 0);
+    QVERIFY(version.out.startsWith("mazeko-cli (マゼコ) 1.0.0"));
+}
+
+void CliExecutableTest::wrongUsage_exitsTwo() {
+    for (const QStringList& arguments : {QStringList{"--bogus"}, QStringList{"-o"}}) {
+        const Result r = Run(arguments);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(r.err.contains("使い方: mazeko-cli"), r.err.constData());
+    }
+}
+
+void CliExecutableTest::badInput_reportsOneLineAndGoesOn_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("missing") << "missing.txt" << QByteArray("No such file or directory");
+    QTest::newRow("folder") << "folder" << QByteArray("Is a directory");
+    QTest::newRow("device") << "/dev/zero" << QByteArray("通常のファイルではありません");
+    QTest::newRow("invalid utf-8 after mark") << "bad.txt" << QByteArray("正しい UTF-8 ではありません");
+}
+
+void CliExecutableTest::badInput_reportsOneLineAndGoesOn() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, reason);
+    QVERIFY(QDir(dir_->path()).mkdir("folder"));
+    WriteBytes(path("bad.txt"), "\xEF\xBB\xBF\xFF");
+    WriteBytes(path("good.txt"), "か");
+    const QString bad = name.startsWith('/') ? name : path(name);
+    const Result r = Run({bad, path("good.txt")});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, QByteArray("かば"));
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY2(r.err.startsWith("mazeko-cli: "), r.err.constData());
+    QVERIFY2(r.err.contains(bad.toUtf8()) && r.err.contains(reason), r.err.constData());
+}
+
+void CliExecutableTest::outputFile_isAllOrNothing() {
+    WriteBytes(path("in.txt"), "か");
+    WriteBytes(path("out.txt"), "old");
+    const Result ok = Run({"-o", path("out.txt"), path("in.txt")});
+    QCOMPARE(ok.exitCode, 0);
+    QVERIFY(ok.out.isEmpty());
+    QCOMPARE(ReadBytes(path("out.txt")), QByteArray("かば"));
+
+    WriteBytes(path("out.txt"), "old");
+    const Result failed = Run({"-o", path("out.txt"), path("in.txt"), path("missing.txt")});
+    QCOMPARE(failed.exitCode, 1);
+    QCOMPARE(ReadBytes(path("out.txt")), QByteArray("old"));
+    const Result fresh = Run({"-o", path("new.txt"), path("missing.txt")});
+    QCOMPARE(fresh.exitCode, 1);
+    QVERIFY(!QFile::exists(path("new.txt")));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"in.txt", "out.txt"}));
+}
+
+void CliExecutableTest::outputFile_inMissingFolder_fails() {
+    const Result r = Run({"-o", path("no/out.txt")}, "か");
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("No such file or directory"), r.err.constData());
+}
+
+void CliExecutableTest::fifoInput_isRead() {
+    QCOMPARE(mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
+    QProcess writer;
+    writer.start("sh", {"-c", QStringLiteral("sleep 0.2; printf 'か' > '%1'").arg(path("fifo"))});
+    const Result r = Run({path("fifo")});
+    writer.waitForFinished();
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QByteArray("かば"));
+}
+
+void CliExecutableTest::closedPipe_endsQuietly() {
+    QByteArray big;
+    while (big.size() < 8 * 1024 * 1024) big += "かきくけこ\n";
+    WriteBytes(path("big.txt"), big);
+    QProcess shell;
+    shell.start("sh", {"-c", QStringLiteral("'%1' '%2' | head -c 10 > /dev/null").arg(QStringLiteral(MAZEKO_CLI), path("big.txt"))});
+    QVERIFY(shell.waitForFinished(60000));
+    QCOMPARE(shell.readAllStandardError(), QByteArray());
+    QCOMPARE(shell.exitCode(), 0);
+}
+
+// A Shift_JIS locale of our own, so the machine's locales do not matter.
+void CliExecutableTest::localeCharset_shiftJis() {
+    QProcess localedef;
+    localedef.start("localedef", {"--no-warnings=ascii", "-i", "ja_JP", "-f", "SHIFT_JIS", path("ja_JP.SJIS")});
+    QVERIFY(localedef.waitForFinished(60000));
+    QVERIFY2(QFileInfo(path("ja_JP.SJIS")).isDir(), localedef.readAllStandardError().constData());
+    const QStringList sjis{"LOCPATH=" + dir_->path(), "LANG=ja_JP.SJIS", "LC_ALL=ja_JP.SJIS"};
+
+    const Result r = Run({}, "\x82\xA9\n", sjis);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QByteArray("\x82\xA9\x82\xCE\n"));
+
+    WriteBytes(path("wave.txt"), "\xEF\xBB\xBF" "〜");
+    const Result refused = Run({path("wave.txt")}, {}, sjis);
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains("U+301C"), refused.err.constData());
+}
+
+QTEST_GUILESS_MAIN(CliExecutableTest)
+#include "test_cli_executable.moc"

@@ -1,0 +1,123 @@
+#include "cli/filter.h"
+#include "cli/options.h"
+#include "engine/engine.h"
+#include "textfile/decode.h"
+
+#include <QTemporaryFile>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+class Collect : public cli::Sink {
+public:
+    void Write(QByteArrayView bytes) override { bytes_.append(bytes); }
+    QByteArray bytes_;
+};
+
+std::u16string U16(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), s.size()); }
+
+QByteArray TranslateFile(const QByteArray& content, bool reverse, const QByteArray& charset) {
+    QTemporaryFile file;
+    if (!file.open()) return "<no file>";
+    file.write(content);
+    file.flush();
+    const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY);
+    Collect sink;
+    cli::TranslateStream(fd, file.fileName(), reverse, charset, sink);
+    ::close(fd);
+    return sink.bytes_;
+}
+
+}  // namespace
+
+class FilterTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void parse_data();
+    void parse();
+    void longInput_matchesWholeText_data();
+    void longInput_matchesWholeText();
+};
+
+void FilterTest::parse_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::newRow("nothing") << QStringList{} << "run" << false << "" << QStringList{};
+    QTest::newRow("reverse with files") << QStringList{"--reverse", "a", "-", "b"} << "run" << true << "" << QStringList{"a", "-", "b"};
+    QTest::newRow("short reverse and output") << QStringList{"-r", "-o", "out.txt", "in"} << "run" << true << "out.txt" << QStringList{"in"};
+    QTest::newRow("long output with =") << QStringList{"--output=o", "x"} << "run" << false << "o" << QStringList{"x"};
+    QTest::newRow("files after --") << QStringList{"--", "--reverse"} << "run" << false << "" << QStringList{"--reverse"};
+    QTest::newRow("help") << QStringList{"--help"} << "help" << false << "" << QStringList{};
+    QTest::newRow("version") << QStringList{"--version"} << "version" << false << "" << QStringList{};
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << "usage" << false << "" << QStringList{};
+    QTest::newRow("output without name") << QStringList{"-o"} << "usage" << false << "" << QStringList{};
+    QTest::newRow("two outputs") << QStringList{"-o", "a", "-o", "b"} << "usage" << false << "" << QStringList{};
+}
+
+void FilterTest::parse() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, kind);
+    QFETCH(bool, reverse);
+    QFETCH(QString, output);
+    QFETCH(QStringList, inputs);
+    const cli::Command command = cli::ParseArguments(QStringList{"mazeko-cli"} + arguments);
+    if (kind == "help") {
+        QVERIFY(std::holds_alternative<cli::ShowHelp>(command));
+        return;
+    }
+    if (kind == "version") {
+        QVERIFY(std::holds_alternative<cli::ShowVersion>(command));
+        return;
+    }
+    if (kind == "usage") {
+        QVERIFY(std::holds_alternative<cli::UsageError>(command));
+        QVERIFY(!std::get<cli::UsageError>(command).message.isEmpty());
+        return;
+    }
+    const auto* options = std::get_if<cli::Options>(&command);
+    QVERIFY(options);
+    QCOMPARE(options->reverse, reverse);
+    QCOMPARE(options->output, output);
+    QCOMPARE(options->inputs, inputs);
+}
+
+// Several read pieces long, with the tricky pairs at every offset, so that piece edges
+// fall inside UTF-8 sequences and between kana and what follows them.
+void FilterTest::longInput_matchesWholeText_data() {
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<QByteArray>("mark");
+    QTest::newRow("forward, utf-8") << false << QByteArray();
+    QTest::newRow("reverse, utf-8 mark") << true << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("forward, utf-16le") << false << QByteArray("\xFF\xFE");
+}
+
+void FilterTest::longInput_matchesWholeText() {
+    QFETCH(bool, reverse);
+    QFETCH(QByteArray, mark);
+    QString text;
+    const QString unit = QStringLiteral("きゃかばッバァ😀ー\r\na");
+    for (int i = 0; text.size() < 700000; ++i) {
+        QString prefix = unit.left(i % unit.size());
+        if (!prefix.isEmpty() && prefix.back().isHighSurrogate()) prefix.chop(1);
+        text += prefix + unit;
+    }
+    QByteArray content = mark;
+    if (mark == "\xFF\xFE")
+        content.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    else
+        content += text.toUtf8();
+
+    const QString expected = QString::fromStdU16String(reverse ? engine::TranslateBJ(U16(text)) : engine::TranslateJB(U16(text)));
+    const QByteArray out = TranslateFile(content, reverse, "UTF-8");
+    QVERIFY(out == expected.toUtf8());
+}
+
+QTEST_GUILESS_MAIN(FilterTest)
+#include "test_filter.moc"

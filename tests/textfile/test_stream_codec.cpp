@@ -1,0 +1,99 @@
+#include "textfile/decode.h"
+#include "textfile/stream_decoder.h"
+#include "textfile/stream_encoder.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+using namespace textfile;
+
+namespace {
+
+// Cuts `bytes` at random places, often one byte apart, and decodes the pieces in turn.
+Decoded DecodeInPieces(const QByteArray& bytes, const QByteArray& charset, QRandomGenerator& rng) {
+    StreamDecoder decoder(charset);
+    QString text;
+    for (qsizetype at = 0; at < bytes.size();) {
+        const qsizetype n = std::min<qsizetype>(bytes.size() - at, rng.bounded(0, 6));
+        decoder.Feed(QByteArrayView(bytes).sliced(at, n), text);
+        at += n;
+    }
+    decoder.Finish(text);
+    return {text, decoder.invalidUtf8()};
+}
+
+QByteArray RandomBytes(QRandomGenerator& rng, const QList<QByteArray>& alphabet, int maxPieces) {
+    QByteArray bytes;
+    const int n = int(rng.bounded(maxPieces + 1));
+    for (int i = 0; i < n; ++i) bytes += alphabet[int(rng.bounded(qsizetype(alphabet.size())))];
+    return bytes;
+}
+
+}  // namespace
+
+class StreamCodecTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void decoder_anySplit_matchesWholeFile_data();
+    void decoder_anySplit_matchesWholeFile();
+    void encoder_splitSurrogatePair_encodesAsOne();
+    void encoder_reportsPositionInWholeText();
+};
+
+void StreamCodecTest::decoder_anySplit_matchesWholeFile_data() {
+    QTest::addColumn<QByteArray>("mark");
+    QTest::addColumn<QByteArray>("charset");
+    QTest::newRow("utf-8 mark") << QByteArray("\xEF\xBB\xBF") << QByteArray("UTF-8");
+    QTest::newRow("utf-8 locale") << QByteArray() << QByteArray("UTF-8");
+    QTest::newRow("shift_jis locale") << QByteArray() << QByteArray("Shift_JIS");
+    QTest::newRow("utf-16le mark") << QByteArray("\xFF\xFE") << QByteArray("UTF-8");
+    QTest::newRow("utf-16be mark") << QByteArray("\xFE\xFF") << QByteArray("UTF-8");
+}
+
+void StreamCodecTest::decoder_anySplit_matchesWholeFile() {
+    QFETCH(QByteArray, mark);
+    QFETCH(QByteArray, charset);
+    // Whole characters, pieces of characters and bytes that are never valid.
+    const QList<QByteArray> utf8 = {"a", "\n", "\r", "か", "😀", "\xE3", "\x81", "\xF0\x9F", "\xFF", "\xC0\xAF", "\xED\xA0\x80"};
+    const QList<QByteArray> sjis = {"a", "\n", "\x82\xA9", "\x82", "\xA9", "\x83\x4A", "\xFF"};
+    const QList<QByteArray> utf16 = {QByteArray("\x41\x00", 2), QByteArray("\x4B\x30", 2), QByteArray("\x3D\xD8", 2),
+                                     QByteArray("\x00\xDE", 2), QByteArray("\x00", 1), QByteArray("\x0A\x00", 2)};
+    const QList<QByteArray>& alphabet = mark.startsWith('\xEF') || (mark.isEmpty() && charset == "UTF-8") ? utf8
+                                        : mark.isEmpty()                                                  ? sjis
+                                                                                                          : utf16;
+    QRandomGenerator rng(2012);
+    for (int round = 0; round < 20000; ++round) {
+        // Some texts start with bytes that look like part of a mark.
+        const QByteArray bytes = (round % 5 == 0 ? QByteArray() : mark) + RandomBytes(rng, alphabet, 12);
+        const Decoded whole = DecodeText(bytes, charset);
+        const Decoded pieces = DecodeInPieces(bytes, charset, rng);
+        QVERIFY2(pieces.invalidUtf8 == whole.invalidUtf8, qPrintable(bytes.toHex(' ')));
+        if (!whole.invalidUtf8) QVERIFY2(pieces.text == whole.text, qPrintable(bytes.toHex(' ')));
+    }
+}
+
+void StreamCodecTest::encoder_splitSurrogatePair_encodesAsOne() {
+    StreamEncoder encoder("UTF-8");
+    const QString emoji = QStringLiteral("😀");
+    QByteArray out = encoder.Encode(QStringView(emoji).first(1)).body;
+    out += encoder.Encode(QStringView(emoji).sliced(1)).body;
+    const Encoded last = encoder.Finish();
+    QVERIFY(!last.unencodable);
+    QCOMPARE(out + last.body, QByteArray("😀"));
+}
+
+void StreamCodecTest::encoder_reportsPositionInWholeText() {
+    StreamEncoder encoder("Shift_JIS");
+    QVERIFY(!encoder.Encode(u"abc").unencodable);
+    const Encoded bad = encoder.Encode(u"d〜");
+    QVERIFY(bad.unencodable);
+    QCOMPARE(bad.unencodable->index, qsizetype(4));
+    QCOMPARE(uint(bad.unencodable->codePoint), 0x301Cu);
+    StreamEncoder lone("UTF-8");
+    QVERIFY(!lone.Encode(u"x\xD800").unencodable);
+    QCOMPARE(lone.Finish().unencodable->index, qsizetype(1));
+}
+
+QTEST_GUILESS_MAIN(StreamCodecTest)
+#include "test_stream_codec.moc"
