@@ -29,10 +29,17 @@ QStringList Alphabet() {
     return letters;
 }
 
+// Half the texts are mostly non-kana, so that long runs outside the kana block, which the
+// engine copies in bulk, meet kana at every offset.
 QString RandomText(QRandomGenerator& rng, const QStringList& alphabet, int maxLength) {
+    static const QStringList plain = {"a", "b", " ", "\r", "\n", "漢", "字", "ｶ", "😀", "。", "Ａ"};
+    const bool mostlyPlain = rng.bounded(2) == 0;
     QString s;
     const int n = int(rng.bounded(maxLength + 1));
-    for (int i = 0; i < n; ++i) s += alphabet[int(rng.bounded(qsizetype(alphabet.size())))];
+    for (int i = 0; i < n; ++i) {
+        const QStringList& from = mostlyPlain && rng.bounded(8) != 0 ? plain : alphabet;
+        s += from[int(rng.bounded(qsizetype(from.size())))];
+    }
     return s;
 }
 
@@ -60,6 +67,7 @@ class EngineOracle : public QObject {
 
 private slots:
     void randomTexts_agreeWithPatternReplacement();
+    void longTexts_agreeAcrossTheEnginesSlices();
 };
 
 void EngineOracle::randomTexts_agreeWithPatternReplacement() {
@@ -70,7 +78,7 @@ void EngineOracle::randomTexts_agreeWithPatternReplacement() {
     const auto forwardFails = [](const QString& s) { return Q(engine::TranslateJB(U16(s))) != oracle::TranslateJB(s); };
     const auto reverseFails = [](const QString& s) { return Q(engine::TranslateBJ(U16(s))) != oracle::TranslateBJ(s); };
     for (int round = 0; round < 300000; ++round) {
-        const QString text = RandomText(rng, alphabet, round % 4 == 0 ? 40 : 10);
+        const QString text = RandomText(rng, alphabet, round % 2 == 0 ? 40 : 12);
         if (forwardFails(text))
             QFAIL(qPrintable(QStringLiteral("forward mismatch, seed %1 round %2, input \"%3\"")
                                  .arg(seed).arg(round).arg(Shrink(text, forwardFails))));
@@ -82,6 +90,20 @@ void EngineOracle::randomTexts_agreeWithPatternReplacement() {
         if (reverseFails(forward))
             QFAIL(qPrintable(QStringLiteral("reverse mismatch on forward output, seed %1 round %2, input \"%3\"")
                                  .arg(seed).arg(round).arg(Shrink(forward, reverseFails))));
+    }
+}
+
+// Texts far longer than the pieces the engine works in, so that piece edges fall between a
+// kana and what follows it.
+void EngineOracle::longTexts_agreeAcrossTheEnginesSlices() {
+    const QStringList alphabet = Alphabet();
+    QRandomGenerator rng(27);
+    for (int round = 0; round < 20; ++round) {
+        QString text;
+        while (text.size() < 30000) text += RandomText(rng, alphabet, 40);
+        const QString forward = oracle::TranslateJB(text);
+        QVERIFY2(Q(engine::TranslateJB(U16(text))) == forward, qPrintable(QString::number(round)));
+        QVERIFY2(Q(engine::TranslateBJ(U16(forward))) == oracle::TranslateBJ(forward), qPrintable(QString::number(round)));
     }
 }
 

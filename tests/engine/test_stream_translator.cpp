@@ -10,9 +10,16 @@ namespace {
 
 const std::u16string kAlphabet = u"かきくけこカキクケコんンぁゃァャっッーゐヴゔヵばびぶべぼバビブベボ\r\na漢\xD83D\xDE00\xDC00\xD800";
 
+const std::u16string kPlain = u"ab \r\n漢ｶ\xD83D\xDE00\xDC00";
+
+// Half the texts are mostly non-kana, for the runs the engine copies in bulk.
 std::u16string RandomText(QRandomGenerator& rng, int maxLength) {
+    const bool mostlyPlain = rng.bounded(2) == 0;
     std::u16string s(rng.bounded(maxLength + 1), u' ');
-    for (char16_t& c : s) c = kAlphabet[rng.bounded(int(kAlphabet.size()))];
+    for (char16_t& c : s) {
+        const std::u16string& from = mostlyPlain && rng.bounded(8) != 0 ? kPlain : kAlphabet;
+        c = from[rng.bounded(int(from.size()))];
+    }
     return s;
 }
 
@@ -22,7 +29,7 @@ std::u16string TranslateInPieces(StreamTranslator::Direction direction, std::u16
     std::u16string out;
     while (!text.empty()) {
         // Empty and one-unit pieces are the hard cases, so they come often.
-        const std::size_t n = std::min<std::size_t>(text.size(), rng.bounded(4) == 0 ? 0 : rng.bounded(1, 5));
+        const std::size_t n = std::min<std::size_t>(text.size(), rng.bounded(4) == 0 ? 0 : rng.bounded(1, 24));
         translator.Feed(text.substr(0, n), out);
         text.remove_prefix(n);
     }
