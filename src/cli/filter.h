@@ -25,6 +25,8 @@ public:
 // character set, piece by piece, in memory that does not grow with the input. `name` is
 // how failures name the input ("NAME: reason"). Throws textfile::Error for the input,
 // OutputError for the output.
-void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray& charset, Sink& sink);
+// `pieceSize` is how much is read at a time.
+void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray& charset, Sink& sink,
+                     qsizetype pieceSize = 64 * 1024);
 
 }  // namespace cli

@@ -45,6 +45,18 @@ inline constexpr auto kInsertion = [] {
     return table;
 }();
 
+// The same insertions as UTF-8 bytes, first byte lowest, for scans that work on UTF-8.
+inline constexpr auto kInsertionUtf8 = [] {
+    std::array<std::uint32_t, kBlockSize + 1> table{};
+    for (unsigned k = 0; k <= kBlockSize; ++k) {
+        const char16_t brow = kInsertion[k];
+        if (brow == 0) continue;
+        table[k] = 0xE0u | ((brow >> 12) & 0x0Fu) | ((0x80u | ((brow >> 6) & 0x3Fu)) << 8) |
+                   ((0x80u | (brow & 0x3Fu)) << 16);
+    }
+    return table;
+}();
+
 inline constexpr auto kIsSmall = [] {
     std::array<bool, kBlockSize + 1> table{};
     for (char16_t c : kSmallKana) table[Index(c)] = true;

@@ -25,21 +25,31 @@ qsizetype CompleteUtf8Prefix(QByteArrayView bytes) {
 
 StreamDecoder::StreamDecoder(QByteArray localeCharset) : localeCharset_(std::move(localeCharset)) {}
 
+StreamDecoder::StreamDecoder(QByteArray localeCharset, Encoding encoding) : localeCharset_(std::move(localeCharset)) {
+    use(encoding);
+}
+
 void StreamDecoder::Feed(QByteArrayView bytes, QString& out) {
-    if (mark_) return decode(bytes, false, out);
+    if (encoding_) return decode(bytes, false, out);
     held_.append(bytes);
     if (held_.size() >= kLongestMark) start(out);
 }
 
 void StreamDecoder::Finish(QString& out) {
-    if (!mark_) start(out);
+    if (!encoding_) start(out);
     decode({}, true, out);
 }
 
 void StreamDecoder::start(QString& out) {
-    mark_ = DetectMark(held_);
+    const Mark mark = DetectMark(held_);
     const QByteArray head = std::exchange(held_, {});
-    switch (mark_->encoding) {
+    use(mark.encoding);
+    decode(QByteArrayView(head).sliced(mark.length), false, out);
+}
+
+void StreamDecoder::use(Encoding encoding) {
+    encoding_ = encoding;
+    switch (encoding) {
     case Encoding::Utf8:
         utf8_ = true;
         break;
@@ -54,7 +64,6 @@ void StreamDecoder::start(QString& out) {
         if (!utf8_) decoder_ = QStringDecoder(localeCharset_.constData());
         break;
     }
-    decode(QByteArrayView(head).sliced(mark_->length), false, out);
 }
 
 void StreamDecoder::decode(QByteArrayView bytes, bool atEnd, QString& out) {
@@ -73,7 +82,7 @@ void StreamDecoder::decode(QByteArrayView bytes, bool atEnd, QString& out) {
     const qsizetype cut = atEnd ? bytes.size() : CompleteUtf8Prefix(bytes);
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     out += decoder.decode(bytes.first(cut));
-    if (decoder.hasError() && mark_->encoding == Encoding::Utf8) invalidUtf8_ = true;
+    if (decoder.hasError() && *encoding_ == Encoding::Utf8) invalidUtf8_ = true;
     held_ = bytes.sliced(cut).toByteArray();
 }
 

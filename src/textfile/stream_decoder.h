@@ -14,6 +14,8 @@ namespace textfile {
 class StreamDecoder {
 public:
     explicit StreamDecoder(QByteArray localeCharset);
+    // For bytes whose encoding is already known (a mark, if any, already taken off).
+    StreamDecoder(QByteArray localeCharset, Encoding encoding);
 
     // Appends to `out` the text of everything so far that no later byte can change.
     void Feed(QByteArrayView bytes, QString& out);
@@ -25,10 +27,11 @@ public:
 
 private:
     void start(QString& out);
+    void use(Encoding encoding);
     void decode(QByteArrayView bytes, bool atEnd, QString& out);
 
     QByteArray localeCharset_;
-    std::optional<Mark> mark_;
+    std::optional<Encoding> encoding_;  // known once the mark is
     bool utf8_ = false;        // decoded piecewise with our own cuts, so that a sequence cut
                                // off at the end is caught as in a whole-file decode
     QByteArray held_;          // the first bytes until the mark is known, then an unfinished

@@ -1,0 +1,62 @@
+// Loading a text file into the input area against setPlainText of the same text alone,
+// and saving against writing the same bytes with a plain QFile.
+#include "bench_support.h"
+#include "fonts.h"
+#include "main_window.h"
+#include "memo_edit.h"
+#include "textfile/load.h"
+#include "textfile/save.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+int main(int argc, char** argv) {
+    bench::KeepMemoryWarm();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    RegisterFontSubstitutes();
+    TForm1 form;
+    form.show();
+
+    QTemporaryDir dir;
+    const QString input = dir.filePath("in.txt");
+    const QByteArray corpus = bench::ReadCorpus(argc, argv);
+    {
+        QFile file(input);
+        if (!file.open(QIODevice::WriteOnly) || file.write(corpus) != corpus.size()) return 1;
+    }
+    const QString text = textfile::LoadTextFile(input, "UTF-8");
+    std::printf("file: %.1f MB, text: %lld UTF-16 units\n", corpus.size() / 1e6, static_cast<long long>(text.size()));
+
+    constexpr int kRuns = 5;
+    const double setText = bench::Fastest(kRuns, [&] {
+        form.Memo_In->setPlainText(QString());
+        form.Memo_In->setPlainText(text);
+    });
+    const double load = bench::Fastest(kRuns, [&] {
+        form.Memo_In->setPlainText(QString());
+        form.LoadIntoMemoIn(input);
+    });
+    const double clear = bench::Fastest(kRuns, [&] {
+        form.Memo_In->setPlainText(text);
+        form.Memo_In->setPlainText(QString());
+    }) - setText;
+    const double decodeOnly = bench::Fastest(kRuns, [&] { textfile::LoadTextFile(input, "UTF-8"); });
+
+    const QString output = dir.filePath("out.txt");
+    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    const double plainWrite = bench::Fastest(kRuns, [&] {
+        QFile file(output);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) std::exit(1);
+    });
+    const double save = bench::Fastest(kRuns, [&] { textfile::SaveTextFile(output, text, "UTF-8"); });
+
+    std::printf("setPlainText alone            %8.1f ms\n", setText * 1e3);
+    std::printf("load into the area, end to end %7.1f ms  (%.2f x setPlainText)\n", load * 1e3, load / setText);
+    std::printf("  of which read+decode+CR LF  %8.1f ms\n", decodeOnly * 1e3);
+    std::printf("  (clearing the area, in both %8.1f ms)\n", clear * 1e3);
+    std::printf("plain QFile write             %8.1f ms\n", plainWrite * 1e3);
+    std::printf("save (encode + atomic write)  %8.1f ms  (%.2f x plain write: %.0f%% of its speed)\n", save * 1e3,
+                save / plainWrite, 100 * plainWrite / save);
+    return 0;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// The translations straight on UTF-8, for text that is UTF-8 on both sides: the same rules
+// and tables as the UTF-16 scans, without decoding and encoding every character.
+namespace engine::detail {
+
+struct Utf8ScanResult {
+    std::size_t consumed;  // input bytes translated
+    std::size_t written;   // output bytes produced
+    bool invalid;          // stopped before a byte sequence that is not valid UTF-8
+};
+
+// `out` must hold 2 * bytes.size() + 4 bytes. The last code point is left unconsumed unless
+// `atEnd`, as is an incomplete sequence at the end. On invalid UTF-8 the scan stops and
+// the code point before the invalid bytes is left unconsumed too, so that a decoding
+// translator can take over from `consumed` with nothing pending.
+Utf8ScanResult ScanJBUtf8(std::string_view bytes, bool atEnd, char* out) noexcept;
+Utf8ScanResult ScanBJUtf8(std::string_view bytes, bool atEnd, char* out) noexcept;
+
+}  // namespace engine::detail
