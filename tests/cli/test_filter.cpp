@@ -2,6 +2,10 @@
 #include "cli/options.h"
 #include "engine/engine.h"
 #include "textfile/decode.h"
+#include "textfile/encode.h"
+#include "textfile/error.h"
+
+#include <QRandomGenerator>
 
 #include <QTemporaryFile>
 #include <QtTest>
@@ -19,14 +23,20 @@ public:
 
 std::u16string U16(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), s.size()); }
 
-QByteArray TranslateFile(const QByteArray& content, bool reverse, const QByteArray& charset) {
+QByteArray TranslateFile(const QByteArray& content, bool reverse, const QByteArray& charset,
+                         qsizetype pieceSize = 64 * 1024) {
     QTemporaryFile file;
     if (!file.open()) return "<no file>";
     file.write(content);
     file.flush();
     const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY);
     Collect sink;
-    cli::TranslateStream(fd, file.fileName(), reverse, charset, sink);
+    try {
+        cli::TranslateStream(fd, file.fileName(), reverse, charset, sink, pieceSize);
+    } catch (const textfile::Error&) {
+        ::close(fd);
+        throw;
+    }
     ::close(fd);
     return sink.bytes_;
 }
@@ -41,6 +51,8 @@ private slots:
     void parse();
     void longInput_matchesWholeText_data();
     void longInput_matchesWholeText();
+    void randomBytes_anyPieceSize_matchWholeText_data();
+    void randomBytes_anyPieceSize_matchWholeText();
 };
 
 void FilterTest::parse_data() {
@@ -117,6 +129,52 @@ void FilterTest::longInput_matchesWholeText() {
     const QString expected = QString::fromStdU16String(reverse ? engine::TranslateBJ(U16(text)) : engine::TranslateJB(U16(text)));
     const QByteArray out = TranslateFile(content, reverse, "UTF-8");
     QVERIFY(out == expected.toUtf8());
+}
+
+void FilterTest::randomBytes_anyPieceSize_matchWholeText_data() {
+    QTest::addColumn<QByteArray>("mark");
+    QTest::addColumn<QByteArray>("charset");
+    QTest::newRow("utf-8 locale, bytes translated as bytes") << QByteArray() << QByteArray("UTF-8");
+    QTest::newRow("utf-8 mark, strict") << QByteArray("\xEF\xBB\xBF") << QByteArray("UTF-8");
+    QTest::newRow("shift_jis locale, decoded") << QByteArray() << QByteArray("Shift_JIS");
+}
+
+// Whatever the bytes, valid or not, and however they are read, the output is the whole
+// file decoded, translated and encoded; or an error exactly when a strict decode fails.
+void FilterTest::randomBytes_anyPieceSize_matchWholeText() {
+    QFETCH(QByteArray, mark);
+    QFETCH(QByteArray, charset);
+    const QList<QByteArray> pieces = {"a", "\n", "か", "き", "ゃ", "ば", "ッ", "ー", "漢", "😀", "é", "\xE3", "\x81",
+                                      "\xFF", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE0\x80\x80",
+                                      "\x82\xA9", "abcdefghijklmnop"};
+    QRandomGenerator rng(1999);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray content = mark;
+        const int n = int(rng.bounded(40));
+        for (int i = 0; i < n; ++i) content += pieces[int(rng.bounded(qsizetype(pieces.size())))];
+        const bool reverse = rng.bounded(2) == 1;
+        const textfile::Decoded decoded = textfile::DecodeText(content, charset);
+        QByteArray expected;
+        bool expectError = decoded.invalidUtf8;
+        if (!expectError) {
+            const std::u16string text = U16(decoded.text);
+            const std::u16string translated = reverse ? engine::TranslateBJ(text) : engine::TranslateJB(text);
+            const textfile::Encoded encoded =
+                textfile::EncodeText(QStringView(translated.data(), qsizetype(translated.size())), charset);
+            expectError = encoded.unencodable.has_value();
+            expected = encoded.body;
+        }
+        QByteArray actual;
+        bool failed = false;
+        try {
+            actual = TranslateFile(content, reverse, charset, rng.bounded(1, 8));
+        } catch (const textfile::Error&) {
+            failed = true;
+        }
+        const QByteArray where = content.toHex(' ') + (reverse ? " (reverse)" : " (forward)");
+        QVERIFY2(failed == expectError, where.constData());
+        if (!failed) QVERIFY2(actual == expected, where.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(FilterTest)
