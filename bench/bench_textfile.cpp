@@ -4,11 +4,14 @@
 #include "fonts.h"
 #include "main_window.h"
 #include "memo_edit.h"
+#include "textfile/encode.h"
 #include "textfile/load.h"
 #include "textfile/save.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 int main(int argc, char** argv) {
     bench::KeepMemoryWarm();
@@ -49,14 +52,24 @@ int main(int argc, char** argv) {
         QFile file(output);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) std::exit(1);
     });
+    // QSaveFile flushes the file to disk before it replaces the old one; the same for a plain write.
+    const double plainSyncedWrite = bench::Fastest(kRuns, [&] {
+        QFile file(output);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+            std::exit(1);
+        ::fsync(file.handle());
+    });
     const double save = bench::Fastest(kRuns, [&] { textfile::SaveTextFile(output, text, "UTF-8"); });
+    const double encode = bench::Fastest(kRuns, [&] { textfile::EncodeForSave(text, "UTF-8"); });
 
     std::printf("setPlainText alone            %8.1f ms\n", setText * 1e3);
     std::printf("load into the area, end to end %7.1f ms  (%.2f x setPlainText)\n", load * 1e3, load / setText);
     std::printf("  of which read+decode+CR LF  %8.1f ms\n", decodeOnly * 1e3);
     std::printf("  (clearing the area, in both %8.1f ms)\n", clear * 1e3);
     std::printf("plain QFile write             %8.1f ms\n", plainWrite * 1e3);
-    std::printf("save (encode + atomic write)  %8.1f ms  (%.2f x plain write: %.0f%% of its speed)\n", save * 1e3,
-                save / plainWrite, 100 * plainWrite / save);
+    std::printf("plain QFile write + fsync     %8.1f ms\n", plainSyncedWrite * 1e3);
+    std::printf("save (encode + atomic write)  %8.1f ms  (%.0f%% of the plain write's speed, %.0f%% of the synced one's)\n",
+                save * 1e3, 100 * plainWrite / save, 100 * plainSyncedWrite / save);
+    std::printf("  of which encoding           %8.1f ms\n", encode * 1e3);
     return 0;
 }
