@@ -8,6 +8,7 @@ endif()
 
 set(expected
     bin/mazeko
+    bin/mazeko-cli
     share/applications/${APP_ID}.desktop
     share/metainfo/${APP_ID}.metainfo.xml
     share/icons/hicolor/16x16/apps/${APP_ID}.png
