@@ -93,6 +93,8 @@ void AboutBoxTest::design_sizesAndLink() {
     QCOMPARE(about_->Copyright->pos(), QPoint(8, 104));
     QCOMPARE(about_->Comments->pos(), QPoint(174, 136));
     QCOMPARE(about_->Comments->width(), 134);
+    // The link keeps its width and grows downwards; it must not run past the panel.
+    QVERIFY(about_->Comments->geometry().bottom() < about_->Panel1->height());
     QCOMPARE(about_->OKButton->geometry(), QRect(135, 180, 75, 25));
     QVERIFY(about_->OKButton->isDefault());
     QVERIFY(about_->Comments->wordWrap());

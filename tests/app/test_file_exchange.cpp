@@ -65,6 +65,7 @@ private slots:
     void open_equalText_leavesCaret();
     void drop_onInput_loadsFirstLocalFile();
     void drop_failure_reportsAndKeepsInput();
+    void drop_longPath_isLoadedWhole();
     void drop_filesRefusedEverywhereElse();
     void drop_textStillEditsOutput();
     void save_writesOutputArea();
@@ -193,6 +194,17 @@ void FileExchangeTest::drop_failure_reportsAndKeepsInput() {
     DragAndDrop(form_->Memo_In->viewport(), mime.get());
     QCOMPARE(errors_, QStringList{QStringLiteral("ファイル %1 は開けません。 Is a directory ").arg(path("folder"))});
     QCOMPARE(ReadMemoText(*form_->Memo_In), QStringLiteral("keep"));
+}
+
+void FileExchangeTest::drop_longPath_isLoadedWhole() {
+    QString folder = dir_->path();
+    while (folder.size() < 400) folder += QStringLiteral("/とても長いフォルダの名前");
+    QVERIFY(QDir().mkpath(folder));
+    WriteBytes(folder + "/中身.txt", "深い");
+    const auto mime = FileDrag({folder + "/中身.txt"});
+    QVERIFY(DragAndDrop(form_->Memo_In->viewport(), mime.get()));
+    QVERIFY(errors_.isEmpty());
+    QCOMPARE(ReadMemoText(*form_->Memo_In), QStringLiteral("深い"));
 }
 
 void FileExchangeTest::drop_filesRefusedEverywhereElse() {
