@@ -21,20 +21,21 @@ MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {}
 
 void MemoEdit::setFileDropHandler(FileDropHandler handler) { fileDropHandler_ = std::move(handler); }
 
-void MemoEdit::dragEnterEvent(QDragEnterEvent* event) {
-    if (!FirstLocalFile(event->mimeData())) return QPlainTextEdit::dragEnterEvent(event);
+bool MemoEdit::handleFileDrag(QDropEvent* event) {
+    if (!FirstLocalFile(event->mimeData())) return false;
     if (fileDropHandler_)
         event->acceptProposedAction();
     else
         event->ignore();
+    return true;
+}
+
+void MemoEdit::dragEnterEvent(QDragEnterEvent* event) {
+    if (!handleFileDrag(event)) QPlainTextEdit::dragEnterEvent(event);
 }
 
 void MemoEdit::dragMoveEvent(QDragMoveEvent* event) {
-    if (!FirstLocalFile(event->mimeData())) return QPlainTextEdit::dragMoveEvent(event);
-    if (fileDropHandler_)
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    if (!handleFileDrag(event)) QPlainTextEdit::dragMoveEvent(event);
 }
 
 void MemoEdit::dropEvent(QDropEvent* event) {

@@ -23,5 +23,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Accepts or refuses a drag that carries a local file; false for any other drag.
+    bool handleFileDrag(QDropEvent* event);
+
     FileDropHandler fileDropHandler_;
 };

@@ -1,3 +1,4 @@
+#include "test_support.h"
 #include "fonts.h"
 #include "main_window.h"
 #include "memo_edit.h"
@@ -14,18 +15,11 @@
 #include <memory>
 #include <optional>
 
+using namespace test_support;
+
 namespace {
 
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 std::unique_ptr<QMimeData> FileDrag(const QStringList& paths) {
     auto mime = std::make_unique<QMimeData>();

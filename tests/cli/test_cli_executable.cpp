@@ -1,8 +1,11 @@
+#include "test_support.h"
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/stat.h>
+
+using namespace test_support;
 
 namespace {
 
@@ -26,16 +29,7 @@ Result Run(const QStringList& arguments, const QByteArray& input = {}, const QSt
             process.readAllStandardError()};
 }
 
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "test_support.h"
 #include "cli/filter.h"
 #include "cli/options.h"
 #include "engine/engine.h"
@@ -13,6 +14,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+using namespace test_support;
+
 namespace {
 
 class Collect : public cli::Sink {
@@ -21,7 +24,6 @@ public:
     QByteArray bytes_;
 };
 
-std::u16string U16(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), s.size()); }
 
 QByteArray TranslateFile(const QByteArray& content, bool reverse, const QByteArray& charset,
                          qsizetype pieceSize = 64 * 1024) {

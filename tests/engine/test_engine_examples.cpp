@@ -1,13 +1,9 @@
+#include "test_support.h"
 #include "engine/engine.h"
 
 #include <QtTest>
 
-namespace {
-
-std::u16string U16(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), s.size()); }
-QString Q(const std::u16string& s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
-
-}  // namespace
+using namespace test_support;
 
 class EngineExamples : public QObject {
     Q_OBJECT

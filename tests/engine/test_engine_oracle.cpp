@@ -1,3 +1,4 @@
+#include "test_support.h"
 #include "engine/engine.h"
 #include "regex_oracle.h"
 
@@ -6,10 +7,9 @@
 
 #include <functional>
 
-namespace {
+using namespace test_support;
 
-std::u16string U16(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), s.size()); }
-QString Q(const std::u16string& s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
+namespace {
 
 // Rich in the characters where the rules meet: every row kana of both scripts, small kana,
 // the kana outside the table, b-row kana, line breaks and a few non-kana. No unpaired

@@ -1,3 +1,4 @@
+#include "test_support.h"
 #include "textfile/error.h"
 #include "textfile/load.h"
 #include "textfile/save.h"
@@ -19,19 +20,11 @@
 
 using namespace textfile;
 
+using namespace test_support;
+
 namespace {
 
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
-    return file.readAll();
-}
 
 // The message of the textfile::Error that `action` throws, or "" if it throws none.
 QString ErrorOf(const std::function<void()>& action) {
