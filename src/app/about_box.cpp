@@ -84,6 +84,11 @@ TAboutBox::TAboutBox(QWidget* parent)
     FormCreate();
 }
 
+TAboutBox::~TAboutBox() {
+    CommentsMouseLeave();
+    if (AboutBox == this) AboutBox = nullptr;
+}
+
 void TAboutBox::FormCreate() {
     setWindowTitle(QStringLiteral("マゼコ - バージョン情報"));
     ProductName->setText(QStringLiteral("「マゼコ」\n   ---%1").arg(QString::fromUtf8(app_info::kDescription)));

@@ -18,6 +18,7 @@ public:
     using UrlOpener = std::function<void(const QUrl&)>;
 
     explicit TAboutBox(QWidget* parent = nullptr);
+    ~TAboutBox() override;
 
     void setUrlOpener(UrlOpener opener);
 

@@ -60,6 +60,10 @@ TForm1::TForm1(QWidget* parent)
     Memo_In->setFocus();
 }
 
+TForm1::~TForm1() {
+    if (Form1 == this) Form1 = nullptr;
+}
+
 void TForm1::createControls() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));

@@ -25,6 +25,7 @@ public:
     using ErrorReporter = std::function<void(const QString& message)>;
 
     explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
 
     // Seams for tests, which cannot click through modal dialogs or exhaust memory.
     void setTranslators(Translator jb, Translator bj);
