@@ -52,12 +52,12 @@ int main(int argc, char** argv) {
         QFile file(output);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) std::exit(1);
     });
-    // QSaveFile flushes the file to disk before it replaces the old one; the same for a plain write.
+    // QSaveFile flushes the data to disk (fdatasync) before it replaces the old file; so does this one.
     const double plainSyncedWrite = bench::Fastest(kRuns, [&] {
         QFile file(output);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
             std::exit(1);
-        ::fsync(file.handle());
+        ::fdatasync(file.handle());
     });
     const double save = bench::Fastest(kRuns, [&] { textfile::SaveTextFile(output, text, "UTF-8"); });
     const double encode = bench::Fastest(kRuns, [&] { textfile::EncodeForSave(text, "UTF-8"); });
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     std::printf("  of which read+decode+CR LF  %8.1f ms\n", decodeOnly * 1e3);
     std::printf("  (clearing the area, in both %8.1f ms)\n", clear * 1e3);
     std::printf("plain QFile write             %8.1f ms\n", plainWrite * 1e3);
-    std::printf("plain QFile write + fsync     %8.1f ms\n", plainSyncedWrite * 1e3);
+    std::printf("plain QFile write + fdatasync %8.1f ms\n", plainSyncedWrite * 1e3);
     std::printf("save (encode + atomic write)  %8.1f ms  (%.0f%% of the plain write's speed, %.0f%% of the synced one's)\n",
                 save * 1e3, 100 * plainWrite / save, 100 * plainSyncedWrite / save);
     std::printf("  of which encoding           %8.1f ms\n", encode * 1e3);
