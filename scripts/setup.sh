@@ -11,6 +11,7 @@ packages=(
     fonts-noto-cjk
     desktop-file-utils appstream
     locales
+    acl attr
 )
 
 missing=()

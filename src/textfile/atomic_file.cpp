@@ -1,50 +1,219 @@
 #include "atomic_file.h"
 
 #include "error.h"
+#include "file_identity.h"
+#include "interrupt_cleanup.h"
 #include "messages.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
-#include <sys/stat.h>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace textfile {
 
-AtomicFile::AtomicFile(const QString& path) : path_(path), file_(path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) failCreate(messages::SystemErrorText(EISDIR));
-        if (!S_ISREG(info.st_mode)) failCreate(messages::NotRegularFile());
+namespace {
+
+constexpr int kMostLinks = 40;  // as the kernel's own limit on links in one path
+
+// Where `path` leads once every symbolic link on it is followed, as far as it exists: a
+// dangling link leads to the file it names, which saving then creates.
+int ResolveLinks(QByteArray& path) {
+    for (int hops = 0;; ++hops) {
+        struct stat info {};
+        if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) return 0;
+        if (hops == kMostLinks) return ELOOP;
+        QByteArray target(qsizetype(info.st_size > 0 ? info.st_size : PATH_MAX) + 1, Qt::Uninitialized);
+        const ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        if (n < 0) return errno;
+        target.truncate(n);
+        path = target.startsWith('/') ? target : posix::DirectoryOf(path) + '/' + target;
     }
-    errno = 0;
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        const int error = errno;
-        if (error != 0) failCreate(messages::SystemErrorText(error));
-        const QFileInfo existing(path);
-        failCreate(existing.exists() && !existing.isWritable() ? messages::SystemErrorText(EACCES) : file_.errorString());
+}
+
+QByteArray RandomSuffix() {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray suffix(6, Qt::Uninitialized);
+    for (char& c : suffix) c = kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+    return suffix;
+}
+
+// Whether an unnamed temporary file can be given a name later.
+bool CanNameUnnamedFiles() {
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+// Refusals of the folder, not of the file: a plain write into the file may still work.
+bool FolderRefuses(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+QByteArray TemporaryFolder() {
+    const char* folder = std::getenv("TMPDIR");
+    return folder && *folder ? QByteArray(folder) : QByteArray("/tmp");
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(const QString& path)
+    : AtomicFile(QFile::encodeName(path), QFileInfo(path).absoluteFilePath()) {}
+
+AtomicFile::AtomicFile(const QByteArray& nativePath, const QString& shownPath, Temporary temporary)
+    : target_(nativePath), shown_(shownPath) {
+    if (const int error = ResolveLinks(target_)) fail(error);
+    const bool exists = ::stat(target_.constData(), &targetInfo_) == 0;
+    if (exists) {
+        if (S_ISDIR(targetInfo_.st_mode)) fail(EISDIR);
+        if (!S_ISREG(targetInfo_.st_mode)) throw Error(messages::Create(shown_, messages::NotRegularFile()), shown_,
+                                                       messages::NotRegularFile());
+        // Opening for writing is the permission check every way of saving must pass.
+        targetFd_.reset(posix::Open(target_, O_WRONLY));
+        if (!targetFd_.valid()) fail(errno);
+        if (::fstat(targetFd_.get(), &targetInfo_) != 0) fail(errno);
     }
+    // An existing file's content stays private until it has the file's own permissions.
+    openTemporary(posix::DirectoryOf(target_), exists ? 0600 : 0666, temporary, exists);
+    if (!exists || method_ == Method::InPlace) return;
+    if (targetInfo_.st_nlink > 1 || !CopyIdentity(targetFd_.get(), targetInfo_, temporary_.get()))
+        method_ = Method::InPlace;
+}
+
+AtomicFile::~AtomicFile() {
+    if (!committed_) discardTemporary();
+}
+
+void AtomicFile::openTemporary(const QByteArray& directory, mode_t mode, Temporary temporary, bool inPlaceIfRefused) {
+    if (temporary == Temporary::Unnamed && CanNameUnnamedFiles()) {
+        temporary_.reset(posix::Open(directory, O_TMPFILE | O_RDWR, mode));
+        if (temporary_.valid()) return;
+        // Anything but "not supported here" is the folder's answer, which a named file gets too.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && !FolderRefuses(errno)) fail(errno);
+    }
+    const QByteArray stem = directory + '/' + posix::BaseNameOf(target_) + '.';
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = stem + RandomSuffix();
+        int error = 0;
+        {
+            interrupt_cleanup::SignalsHeld held;
+            temporary_.reset(posix::Open(name, O_RDWR | O_CREAT | O_EXCL, mode));
+            if (temporary_.valid()) {
+                interrupt_cleanup::Track(name);
+                temporaryName_ = name;
+                return;
+            }
+            error = errno;
+        }
+        if (error == EEXIST) continue;
+        if (inPlaceIfRefused && FolderRefuses(error) && method_ == Method::Rename) {
+            // Stage the text elsewhere and write it into the file itself.
+            method_ = Method::InPlace;
+            return openTemporary(TemporaryFolder(), 0600, temporary, false);
+        }
+        fail(error);
+    }
+    fail(EEXIST);
 }
 
 void AtomicFile::Write(QByteArrayView bytes) {
-    // A write that runs out of space may report a short count and no error.
-    if (!bytes.isEmpty() && file_.write(bytes.data(), bytes.size()) != bytes.size()) failWrite();
+    if (const int error = posix::WriteAll(temporary_.get(), bytes)) fail(error);
+    size_ += bytes.size();
 }
 
 void AtomicFile::Commit() {
-    if (file_.commit()) return;
-    if (file_.error() == QFileDevice::RenameError) failCreate(file_.errorString());
-    throw Error(messages::Write());
+    if (method_ == Method::Rename) {
+        if (::fsync(temporary_.get()) != 0) fail(errno);
+        renameOverTarget();
+    }
+    if (method_ == Method::InPlace) copyIntoTarget();
+    committed_ = true;
+    discardTemporary();
 }
 
-void AtomicFile::failCreate(const QString& reason) {
-    if (file_.isOpen()) file_.cancelWriting();
-    throw Error(messages::Create(path_, reason));
+void AtomicFile::giveName() {
+    if (!temporaryName_.isEmpty()) return;
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(temporary_.get());
+    const QByteArray stem = target_ + '.';
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = stem + RandomSuffix();
+        interrupt_cleanup::SignalsHeld held;
+        interrupt_cleanup::Track(name);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            temporaryName_ = name;
+            return;
+        }
+        const int error = errno;
+        interrupt_cleanup::Untrack();
+        if (error != EEXIST) fail(error);
+    }
+    fail(EEXIST);
 }
 
-void AtomicFile::failWrite() {
-    file_.cancelWriting();
-    throw Error(messages::Write());
+void AtomicFile::renameOverTarget() {
+    giveName();
+    if (::rename(temporaryName_.constData(), target_.constData()) != 0) {
+        const int error = errno;
+        // A sticky or otherwise unwilling folder: the file itself may still take the text.
+        if (!targetFd_.valid() || !FolderRefuses(error)) fail(error);
+        method_ = Method::InPlace;
+        return;
+    }
+    {
+        interrupt_cleanup::SignalsHeld held;
+        interrupt_cleanup::Untrack();
+        temporaryName_.clear();
+    }
+    // Without this, a power cut can undo the rename.
+    posix::UniqueFd folder(posix::Open(posix::DirectoryOf(target_), O_RDONLY | O_DIRECTORY));
+    if (folder.valid()) ::fsync(folder.get());
+}
+
+void AtomicFile::copyIntoTarget() {
+    const int fd = targetFd_.get();
+    struct stat now {};
+    struct statvfs space {};
+    if (::fstat(fd, &now) != 0 || ::fstatvfs(fd, &space) != 0) fail(errno);
+    // Refuse before the first byte rather than run out in the middle of the file.
+    const qint64 block = qint64(space.f_frsize ? space.f_frsize : 512);
+    const qint64 needed = (size_ + block - 1) / block * block - qint64(now.st_blocks) * 512;
+    const qint64 available = qint64(::geteuid() == 0 ? space.f_bfree : space.f_bavail) * block;
+    if (needed > available) fail(ENOSPC);
+
+    auto failPartway = [this](int error) {
+        const QString reason = messages::SystemErrorText(error);
+        throw Error(messages::IncompleteWrite(shown_, reason), shown_, reason);
+    };
+    QByteArray buffer(qsizetype(1) << 20, Qt::Uninitialized);
+    for (qint64 offset = 0; offset < size_;) {
+        const ssize_t n = ::pread(temporary_.get(), buffer.data(), size_t(buffer.size()), off_t(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) failPartway(n < 0 ? errno : EIO);
+        if (const int error = posix::PwriteAll(fd, QByteArrayView(buffer.constData(), n), off_t(offset)))
+            failPartway(error);
+        offset += n;
+    }
+    if (::ftruncate(fd, off_t(size_)) != 0) failPartway(errno);
+    if (::fdatasync(fd) != 0) failPartway(errno);
+}
+
+void AtomicFile::discardTemporary() {
+    if (!temporaryName_.isEmpty()) {
+        interrupt_cleanup::SignalsHeld held;
+        ::unlink(temporaryName_.constData());
+        interrupt_cleanup::Untrack();
+        temporaryName_.clear();
+    }
+    temporary_.reset();
+}
+
+void AtomicFile::fail(int error) {
+    discardTemporary();
+    const QString reason = messages::SystemErrorText(error);
+    throw Error(messages::Create(shown_, reason), shown_, reason);
 }
 
 }  // namespace textfile

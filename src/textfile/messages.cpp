@@ -35,7 +35,40 @@ QString Create(const QString& path, const QString& reason) {
     return QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(Absolute(path), reason);
 }
 
-QString Write() { return QStringLiteral("ストリームへの書き込みエラー"); }
+QString IncompleteWrite(const QString& path, const QString& reason) {
+    return QStringLiteral("ファイル \"%1\" への書き込みが途中で失敗しました。%2。ファイルの内容は不完全になっているおそれがあります")
+        .arg(Absolute(path), reason);
+}
+
+QString Undecodable(qint64 offset, const QByteArray& charset) {
+    return QStringLiteral("バイト %1 は %2 として正しくありません").arg(QString::number(offset), QString::fromLatin1(charset));
+}
+
+QString ShownName(const QByteArray& name) {
+    auto decode = [](QByteArrayView bytes, QString& text) {
+        QStringDecoder decoder(LocaleCharset().constData(), QStringConverter::Flag::Stateless);
+        text = decoder.decode(bytes);
+        return !decoder.hasError();
+    };
+    QString shown;
+    if (decode(name, shown)) return shown;
+    // The longest run that decodes, then one byte escaped, and so on; names are short.
+    shown.clear();
+    for (qsizetype start = 0; start < name.size();) {
+        QString run;
+        qsizetype end = name.size();
+        while (end > start && !decode(QByteArrayView(name).sliced(start, end - start), run)) --end;
+        if (end > start) {
+            shown += run;
+            start = end;
+            continue;
+        }
+        shown += QStringLiteral("\\x") +
+                 QString::number(uint(static_cast<unsigned char>(name[start])), 16).toUpper().rightJustified(2, u'0');
+        ++start;
+    }
+    return shown;
+}
 
 QString NotUtf8Reason() { return QStringLiteral("UTF-8 の印がありますが、正しい UTF-8 ではありません"); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace textfile {
@@ -13,5 +14,7 @@ enum class Accept {
 // refuses what `accept` does not allow (a folder, a device, a socket). Returns the file
 // descriptor, which the caller closes. Throws textfile::Error with the open message.
 int OpenForReading(const QString& path, Accept accept);
+// The same for the exact bytes of a name; messages show it as `shown`.
+int OpenForReading(const QByteArray& name, const QString& shown, Accept accept);
 
 }  // namespace textfile

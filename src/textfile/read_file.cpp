@@ -3,6 +3,7 @@
 #include "error.h"
 #include "messages.h"
 #include "open_file.h"
+#include "posix_io.h"
 
 #include <QScopeGuard>
 
@@ -14,7 +15,9 @@ namespace textfile {
 
 namespace {
 
-[[noreturn]] void Fail(const QString& path, const QString& reason) { throw Error(messages::Open(path, reason)); }
+[[noreturn]] void Fail(const QString& path, const QString& reason) {
+    throw Error(messages::Open(path, reason), path, reason);
+}
 
 }  // namespace
 
@@ -32,22 +35,16 @@ QByteArray ReadRegularFile(const QString& path) {
         if (filled == bytes.size()) {
             // The file may have grown since fstat; read on until its end.
             char probe;
-            const ssize_t n = ::read(fd, &probe, 1);
+            const ssize_t n = posix::ReadSome(fd, &probe, 1);
             if (n == 0) break;
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                Fail(path, messages::SystemErrorText(errno));
-            }
+            if (n < 0) Fail(path, messages::SystemErrorText(errno));
             bytes.append(probe);
             bytes.resize(bytes.size() + 64 * 1024);
             filled += 1;
             continue;
         }
-        const ssize_t n = ::read(fd, bytes.data() + filled, std::size_t(bytes.size() - filled));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Fail(path, messages::SystemErrorText(errno));
-        }
+        const ssize_t n = posix::ReadSome(fd, bytes.data() + filled, std::size_t(bytes.size() - filled));
+        if (n < 0) Fail(path, messages::SystemErrorText(errno));
         if (n == 0) break;
         filled += n;
     }

@@ -63,6 +63,7 @@ private slots:
     void drop_filesRefusedEverywhereElse();
     void drop_textStillEditsOutput();
     void save_writesOutputArea();
+    void save_keepsHardLink();
     void save_cancelTouchesNoFile();
     void save_failure_reportsAndKeepsOldFile();
     void save_realDialog_addsTxtToBareName();
@@ -226,6 +227,17 @@ void FileExchangeTest::save_writesOutputArea() {
     QVERIFY(errors_.isEmpty());
     // The tests run under a UTF-8 locale.
     QCOMPARE(ReadBytes(path("out.txt")), QByteArray("\xEF\xBB\xBF" "かば\r\nきび"));
+}
+
+// Saving keeps the file the same file: a second name sees the new text.
+void FileExchangeTest::save_keepsHardLink() {
+    WriteBytes(path("out.txt"), "old");
+    QCOMPARE(::link(QFile::encodeName(path("out.txt")).constData(), QFile::encodeName(path("second.txt")).constData()), 0);
+    WriteMemoText(*form_->Memo_Out, QStringLiteral("new"));
+    answerDialogs({path("out.txt")});
+    form_->SaveAs1->trigger();
+    QVERIFY(errors_.isEmpty());
+    QCOMPARE(ReadBytes(path("second.txt")), QByteArray("\xEF\xBB\xBF" "new"));
 }
 
 void FileExchangeTest::save_cancelTouchesNoFile() {

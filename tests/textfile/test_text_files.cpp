@@ -1,3 +1,5 @@
+#include "child_process.h"
+#include "error_of.h"
 #include "test_support.h"
 #include "textfile/error.h"
 #include "textfile/load.h"
@@ -22,31 +24,6 @@ using namespace textfile;
 
 using namespace test_support;
 
-namespace {
-
-
-
-// The message of the textfile::Error that `action` throws, or "" if it throws none.
-QString ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return QString::fromUtf8(e.what());
-    }
-    return QString();
-}
-
-// Runs `body` in a child process (for limits and identities the test must not take on
-// itself) and returns its exit status, or -1 if it did not exit normally.
-int RunInChild(const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-}  // namespace
 
 class TextFilesTest : public QObject {
     Q_OBJECT
@@ -236,7 +213,7 @@ void TextFilesTest::save_failedWrite_leavesOldContent() {
         const rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
         const QString message = ErrorOf([&] { SaveTextFile(target, QString(100000, u'か'), "UTF-8"); });
-        return message == QStringLiteral("ストリームへの書き込みエラー") ? 0 : 1;
+        return message == QStringLiteral("ファイル \"%1\" を作成できません。File too large").arg(target) ? 0 : 1;
     });
     QCOMPARE(status, 0);
     QCOMPARE(ReadBytes(target), QByteArray("old"));
@@ -249,8 +226,7 @@ void TextFilesTest::save_permissionDenied_forUnprivilegedUser() {
     QVERIFY(chmod(QFile::encodeName(dir_->path()).constData(), 0755) == 0);
     const QString target = path("out.txt");
     WriteBytes(target, "old");
-    const int status = RunInChild([&] {
-        if (setgid(65534) != 0 || setuid(65534) != 0) return 3;
+    const int status = RunAsNobody([&] {
         const QString message = ErrorOf([&] { SaveTextFile(target, QStringLiteral("new"), "UTF-8"); });
         return message == QStringLiteral("ファイル \"%1\" を作成できません。Permission denied").arg(target) ? 0 : 1;
     });

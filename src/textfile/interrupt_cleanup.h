@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+
+// Removes a named temporary file when the program is interrupted, then lets the signal end
+// the program as it would have. SIGKILL cannot be caught: after it the file stays.
+namespace textfile::interrupt_cleanup {
+
+// Handles SIGINT, SIGTERM, SIGHUP and SIGPIPE from now on, except those already ignored
+// (as under nohup). Without this call tracking costs nothing and does nothing.
+void Install();
+
+// Blocks the handled signals while alive, so that a file is created and tracked, or
+// untracked and removed, as one step.
+class SignalsHeld {
+public:
+    SignalsHeld();
+    ~SignalsHeld();
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    unsigned char saved_[128];  // the previous sigset_t
+};
+
+// The one temporary file to remove; call with the signals held.
+void Track(const QByteArray& path);
+void Untrack();
+
+}  // namespace textfile::interrupt_cleanup
