@@ -4,14 +4,13 @@
 #include "engine/utf8_scan.h"
 #include "textfile/charset.h"
 #include "textfile/decode.h"
-#include "textfile/error.h"
 #include "textfile/messages.h"
+#include "textfile/posix_io.h"
 #include "textfile/stream_decoder.h"
 #include "textfile/stream_encoder.h"
 
 #include <cerrno>
 #include <string>
-#include <unistd.h>
 
 namespace cli {
 
@@ -23,17 +22,11 @@ std::u16string_view View(const QString& s) {
 
 QStringView View(const std::u16string& s) { return {s.data(), qsizetype(s.size())}; }
 
-textfile::Error InputError(const QString& name, const QString& reason) {
-    return textfile::Error(name + QStringLiteral(": ") + reason);
-}
-
 // Up to `size` bytes into `buffer`; 0 at the end of the input.
 qsizetype ReadSome(int fd, const QString& name, char* buffer, qsizetype size) {
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, std::size_t(size));
-        if (n >= 0) return n;
-        if (errno != EINTR) throw InputError(name, textfile::messages::SystemErrorText(errno));
-    }
+    const ssize_t n = textfile::posix::ReadSome(fd, buffer, std::size_t(size));
+    if (n < 0) throw InputError(name, textfile::messages::SystemErrorText(errno));
+    return n;
 }
 
 // The general way: decode to UTF-16, translate, encode. Serves every character set.
@@ -62,20 +55,23 @@ public:
     }
 
 private:
+    // What came before an invalid sequence is still written, as iconv does.
     void pass() {
-        if (decoder_.invalidUtf8()) throw InputError(name_, textfile::messages::NotUtf8Reason());
         translator_.Feed(View(text_), translated_);
         text_.clear();
         write(encoder_.Encode(View(translated_)));
         translated_.clear();
+        if (const auto& error = decoder_.error())
+            throw InputError(name_, textfile::messages::Undecodable(error->offset, error->charset));
     }
 
     void write(const textfile::Encoded& encoded) {
         if (encoded.unencodable) {
             const char32_t c = encoded.unencodable->codePoint;
-            throw OutputError(QStringLiteral("%1: U+%2 は %3 で書けません")
-                                  .arg(name_, QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'),
-                                       QString::fromLatin1(charset_)));
+            const QString reason = QStringLiteral("U+%1 は %2 で書けません")
+                                       .arg(QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'),
+                                            QString::fromLatin1(charset_));
+            throw OutputError(name_ + QStringLiteral(": ") + reason, name_, reason);
         }
         sink_.Write(encoded.body);
     }
@@ -91,59 +87,59 @@ private:
 };
 
 // UTF-8 in and out, the usual case: translated as bytes, without decoding and encoding
-// every character. Bytes that are not valid UTF-8 hand the rest of the input over to the
-// general way, which replaces them as any decoder would.
-void TranslateUtf8(int fd, const QString& name, bool reverse, bool strict, QByteArray head, Sink& sink,
-                   qsizetype pieceSize, const QByteArray& charset) {
+// every character. `input` is what was read already, from `offset` in the file on.
+void TranslateUtf8(int fd, const QString& name, bool reverse, QByteArray input, qint64 offset, bool atEnd,
+                   Sink& sink, qsizetype pieceSize) {
     const auto scan = reverse ? engine::detail::ScanBJUtf8 : engine::detail::ScanJBUtf8;
-    QByteArray input = std::move(head);
     QByteArray output;
-    for (bool atEnd = false; !atEnd;) {
-        const qsizetype held = input.size();
-        input.resize(held + pieceSize);
-        const qsizetype n = ReadSome(fd, name, input.data() + held, pieceSize);
-        input.resize(held + n);
-        atEnd = n == 0;
+    for (;;) {
         output.resize(2 * input.size() + 4);
         const engine::detail::Utf8ScanResult r =
             scan(std::string_view(input.constData(), std::size_t(input.size())), atEnd, output.data());
         sink.Write(QByteArrayView(output.constData(), qsizetype(r.written)));
         input.remove(0, qsizetype(r.consumed));
-        if (!r.invalid) continue;
-        if (strict) throw InputError(name, textfile::messages::NotUtf8Reason());
-        DecodingTranslator rest(textfile::StreamDecoder(charset, textfile::Encoding::Locale), reverse, charset, name,
-                                sink);
-        rest.Feed(input);
-        QByteArray piece(pieceSize, Qt::Uninitialized);
-        for (qsizetype m; !atEnd && (m = ReadSome(fd, name, piece.data(), pieceSize)) > 0;)
-            rest.Feed(QByteArrayView(piece.constData(), m));
-        rest.Finish();
-        return;
+        offset += qint64(r.consumed);
+        if (r.invalid) {
+            const auto valid = engine::detail::ValidUtf8Prefix(std::string_view(input.constData(), std::size_t(input.size())));
+            throw InputError(name, textfile::messages::Undecodable(offset + qint64(valid), "UTF-8"));
+        }
+        if (atEnd) return;
+        const qsizetype held = input.size();
+        input.resize(held + pieceSize);
+        const qsizetype n = ReadSome(fd, name, input.data() + held, pieceSize);
+        input.resize(held + n);
+        atEnd = n == 0;
     }
 }
 
 }  // namespace
 
+textfile::Error InputError(const QString& name, const QString& reason) {
+    return textfile::Error(name + QStringLiteral(": ") + reason, name, reason);
+}
+
 void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray& charset, Sink& sink,
                      qsizetype pieceSize) {
-    // Enough of the start to see the mark, if there is one.
+    // Enough of the start to know the mark, and no more: a terminal sends a line at a time.
     QByteArray head;
-    QByteArray piece(pieceSize, Qt::Uninitialized);
     bool atEnd = false;
-    while (head.size() < 3 && !atEnd) {
-        const qsizetype n = ReadSome(fd, name, piece.data(), pieceSize);
-        head.append(piece.constData(), n);
+    while (!textfile::MarkDecided(head) && !atEnd) {
+        const qsizetype held = head.size();
+        head.resize(held + pieceSize);
+        const qsizetype n = ReadSome(fd, name, head.data() + held, pieceSize);
+        head.resize(held + n);
         atEnd = n == 0;
     }
     const textfile::Mark mark = textfile::DetectMark(head);
     const bool utf8Input = mark.encoding == textfile::Encoding::Utf8 ||
                            (mark.encoding == textfile::Encoding::Locale && textfile::IsUtf8(charset));
-    if (utf8Input && textfile::IsUtf8(charset)) {
-        return TranslateUtf8(fd, name, reverse, mark.encoding == textfile::Encoding::Utf8, head.sliced(mark.length),
-                             sink, pieceSize, charset);
-    }
-    DecodingTranslator translator(textfile::StreamDecoder(charset), reverse, charset, name, sink);
-    translator.Feed(head);
+    if (utf8Input && textfile::IsUtf8(charset))
+        return TranslateUtf8(fd, name, reverse, head.sliced(mark.length), mark.length, atEnd, sink, pieceSize);
+
+    DecodingTranslator translator(textfile::StreamDecoder(charset, mark.encoding, mark.length), reverse, charset, name,
+                                  sink);
+    translator.Feed(QByteArrayView(head).sliced(mark.length));
+    QByteArray piece(pieceSize, Qt::Uninitialized);
     while (!atEnd) {
         const qsizetype n = ReadSome(fd, name, piece.data(), pieceSize);
         atEnd = n == 0;

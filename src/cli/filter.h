@@ -22,11 +22,16 @@ public:
 };
 
 // Reads `fd` to its end as one text, and writes its translation to `sink` in the locale's
-// character set, piece by piece, in memory that does not grow with the input. `name` is
-// how failures name the input ("NAME: reason"). Throws textfile::Error for the input,
-// OutputError for the output.
+// character set, piece by piece, in memory that does not grow with the input. After each
+// read it writes all that the input so far decides, so that a line typed at a terminal
+// comes back at once. `name` is how failures name the input. Throws textfile::Error for
+// the input (file() is `name`), among them a byte sequence that is not valid in the
+// input's character set, named by its offset; OutputError for the output.
 // `pieceSize` is how much is read at a time.
 void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray& charset, Sink& sink,
                      qsizetype pieceSize = 64 * 1024);
+
+// The failure of an input, worded "NAME: reason".
+textfile::Error InputError(const QString& name, const QString& reason);
 
 }  // namespace cli

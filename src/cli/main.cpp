@@ -4,59 +4,59 @@
 #include "textfile/atomic_file.h"
 #include "textfile/charset.h"
 #include "textfile/error.h"
+#include "textfile/interrupt_cleanup.h"
 #include "textfile/messages.h"
 #include "textfile/open_file.h"
+#include "textfile/posix_io.h"
 
-#include <QFile>
 #include <QStringEncoder>
 
 #include <cerrno>
 #include <memory>
 #include <new>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const QString kStandardInput = QStringLiteral("標準入力");
+const QString kStandardOutput = QStringLiteral("標準出力");
 
 void Print(int fd, const QString& text) {
     const QByteArray bytes = QStringEncoder(textfile::LocaleCharset().constData()).encode(text);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        done += n;
-    }
+    textfile::posix::WriteAll(fd, bytes);
 }
 
-// The shared open message ends in a blank meant for the window's error box.
-void Complain(QString message) {
+// One line, "mazeko-cli: FILE: reason" where the failure names a file.
+void Complain(const textfile::Error& error) {
+    QString message = error.file().isEmpty() ? QString::fromUtf8(error.what())
+                                             : QStringLiteral("%1: %2").arg(error.file(), error.reason());
+    // The shared messages end in a blank meant for the window's error box.
     while (message.endsWith(QLatin1Char(' '))) message.chop(1);
     Print(STDERR_FILENO, QStringLiteral("mazeko-cli: %1\n").arg(message));
 }
 
+void Complain(const QString& message) { Complain(textfile::Error(message)); }
+
 class StandardOutput : public cli::Sink {
 public:
     void Write(QByteArrayView bytes) override {
-        while (!bytes.isEmpty()) {
-            const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), std::size_t(bytes.size()));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0)
-                throw cli::OutputError(QStringLiteral("標準出力: %1").arg(textfile::messages::SystemErrorText(errno)));
-            bytes = bytes.sliced(n);
+        if (const int error = textfile::posix::WriteAll(STDOUT_FILENO, bytes)) {
+            const QString reason = textfile::messages::SystemErrorText(error);
+            throw cli::OutputError(kStandardOutput + QStringLiteral(": ") + reason, kStandardOutput, reason);
         }
     }
 };
 
 class OutputFile : public cli::Sink {
 public:
-    explicit OutputFile(const QString& path) : file_(path) {}
+    OutputFile(const QByteArray& path, const QString& shown) : file_(path, shown) {}
     void Write(QByteArrayView bytes) override {
         try {
             file_.Write(bytes);
         } catch (const textfile::Error& e) {
-            throw cli::OutputError(QString::fromUtf8(e.what()));
+            throw cli::OutputError(QString::fromUtf8(e.what()), e.file(), e.reason());
         }
     }
     void Commit() { file_.Commit(); }
@@ -65,34 +65,51 @@ private:
     textfile::AtomicFile file_;
 };
 
+// The regular file standard output appends to or overwrites, if it is one: reading it as
+// an input would feed the output back into itself and grow it without end.
+std::optional<struct stat> RegularOutputFile() {
+    struct stat info {};
+    if (::fstat(STDOUT_FILENO, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return info;
+}
+
+bool IsSameFile(int fd, const std::optional<struct stat>& output) {
+    struct stat info {};
+    return output && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == output->st_dev &&
+           info.st_ino == output->st_ino;
+}
+
 int Run(const cli::Options& options) {
     const QByteArray charset = textfile::LocaleCharset();
     std::unique_ptr<OutputFile> outputFile;
     StandardOutput standardOutput;
-    if (!options.output.isEmpty()) outputFile = std::make_unique<OutputFile>(options.output);
+    std::optional<struct stat> outputToWatch;
+    if (!options.output.isEmpty() && options.output != "-") {
+        textfile::interrupt_cleanup::Install();
+        outputFile = std::make_unique<OutputFile>(options.output, textfile::messages::ShownName(options.output));
+    } else {
+        // An output file is a new file until its commit, so only standard output can be an input.
+        outputToWatch = RegularOutputFile();
+    }
     cli::Sink& sink = outputFile ? static_cast<cli::Sink&>(*outputFile) : standardOutput;
 
-    const QStringList inputs = options.inputs.isEmpty() ? QStringList{QStringLiteral("-")} : options.inputs;
+    const QList<QByteArray> inputs = options.inputs.isEmpty() ? QList<QByteArray>{"-"} : options.inputs;
     bool failed = false;
-    for (const QString& input : inputs) {
+    for (const QByteArray& input : inputs) {
         // Like cat: a bad input is reported and the others still go through.
         try {
-            if (input == QLatin1String("-")) {
-                cli::TranslateStream(STDIN_FILENO, kStandardInput, options.reverse, charset, sink);
-                continue;
-            }
-            const int fd = textfile::OpenForReading(input, textfile::Accept::RegularOrFifo);
-            try {
-                cli::TranslateStream(fd, input, options.reverse, charset, sink);
-            } catch (...) {
-                ::close(fd);
-                throw;
-            }
-            ::close(fd);
+            const bool standardInput = input == "-";
+            const QString shown = standardInput ? kStandardInput : textfile::messages::ShownName(input);
+            textfile::posix::UniqueFd owned;
+            if (!standardInput) owned.reset(textfile::OpenForReading(input, shown, textfile::Accept::RegularOrFifo));
+            const int fd = standardInput ? STDIN_FILENO : owned.get();
+            if (IsSameFile(fd, outputToWatch))
+                throw cli::InputError(shown, QStringLiteral("入力ファイルが出力ファイルと同じです"));
+            cli::TranslateStream(fd, shown, options.reverse, charset, sink);
         } catch (const cli::OutputError&) {
             throw;
         } catch (const textfile::Error& e) {
-            Complain(QString::fromUtf8(e.what()));
+            Complain(e);
             failed = true;
         }
     }
@@ -104,8 +121,8 @@ int Run(const cli::Options& options) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QFile::decodeName(argv[i]);
+    QList<QByteArray> arguments;
+    for (int i = 0; i < argc; ++i) arguments << QByteArray(argv[i]);
 
     const cli::Command command = cli::ParseArguments(arguments);
     if (std::holds_alternative<cli::ShowHelp>(command)) {
@@ -124,7 +141,7 @@ int main(int argc, char* argv[]) {
     try {
         return Run(std::get<cli::Options>(command));
     } catch (const textfile::Error& e) {
-        Complain(QString::fromUtf8(e.what()));
+        Complain(e);
     } catch (const std::bad_alloc&) {
         Complain(QStringLiteral("メモリが足りません"));
     }

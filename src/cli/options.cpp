@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "textfile/messages.h"
+
 #include <QCommandLineParser>
 
 namespace cli {
@@ -10,7 +12,24 @@ const QString kProgram = QStringLiteral("mazeko-cli");
 
 }  // namespace
 
-Command ParseArguments(const QStringList& arguments) {
+namespace {
+
+// Each byte as one Latin-1 character, so that the parser's strings carry the exact bytes.
+QStringList Carried(const QList<QByteArray>& arguments) {
+    QStringList carried;
+    for (const QByteArray& argument : arguments) carried << QString::fromLatin1(argument);
+    return carried;
+}
+
+QStringList Readable(const QList<QByteArray>& arguments) {
+    QStringList readable;
+    for (const QByteArray& argument : arguments) readable << textfile::messages::ShownName(argument);
+    return readable;
+}
+
+}  // namespace
+
+Command ParseArguments(const QList<QByteArray>& arguments) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     const QCommandLineOption reverse(QStringList{QStringLiteral("r"), QStringLiteral("reverse")});
@@ -19,16 +38,20 @@ Command ParseArguments(const QStringList& arguments) {
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
     parser.addOptions({reverse, output, help, version});
-    if (!parser.parse(arguments)) return UsageError{parser.errorText()};
+    if (!parser.parse(Carried(arguments))) {
+        // Parsed again as text, so that the message shows a wrong option as it was typed.
+        parser.parse(Readable(arguments));
+        return UsageError{parser.errorText()};
+    }
     if (parser.isSet(help)) return ShowHelp{};
     if (parser.isSet(version)) return ShowVersion{};
     if (parser.values(output).size() > 1) return UsageError{QStringLiteral("-o は一度だけ指定できます")};
 
     Options options;
     options.reverse = parser.isSet(reverse);
-    options.output = parser.value(output);
+    options.output = parser.value(output).toLatin1();
     if (parser.isSet(output) && options.output.isEmpty()) return UsageError{QStringLiteral("-o に出力ファイル名がありません")};
-    options.inputs = parser.positionalArguments();
+    for (const QString& input : parser.positionalArguments()) options.inputs << input.toLatin1();
     return options;
 }
 
@@ -43,7 +66,7 @@ QString HelpText() {
         "結果をロケールの文字コードで (マークなしで) 書き出します。改行はそのまま通します。\n"
         "\n"
         "  -r, --reverse      モニョ語→日本語\n"
-        "  -o, --output=FILE  結果を FILE に書く (書き終えてから置き換えます)\n"
+        "  -o, --output=FILE  結果を FILE に書く (書き終えてから置き換えます。- は標準出力)\n"
         "  -h, --help         この説明を表示して終了\n"
         "      --version      バージョンを表示して終了\n"
         "\n"

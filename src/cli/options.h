@@ -1,16 +1,19 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <variant>
 
 namespace cli {
 
+// File names stay the exact bytes of the command line: a name need not be valid in any
+// character set, and must still open that file and no other.
 struct Options {
     bool reverse = false;
-    QString output;     // empty: standard output
-    QStringList inputs; // "-" is standard input; none means standard input
+    QByteArray output;         // empty, or "-" given: standard output
+    QList<QByteArray> inputs;  // "-" is standard input; none means standard input
 };
 
 struct ShowHelp {};
@@ -22,7 +25,7 @@ struct UsageError {
 using Command = std::variant<Options, ShowHelp, ShowVersion, UsageError>;
 
 // The command line, program name first.
-Command ParseArguments(const QStringList& arguments);
+Command ParseArguments(const QList<QByteArray>& arguments);
 
 QString UsageLine();
 QString HelpText();

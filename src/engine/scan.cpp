@@ -85,9 +85,11 @@ ScanResult ScanJB(std::u16string_view text, bool atEnd, char16_t* out) noexcept 
     const unsigned k = Index(in[last]);
     out[o] = pending;
     o += (pending != 0) & !kana::kIsSmall[k];
-    if (!atEnd) return {last, o};
+    const char16_t brow = kana::kInsertion[k];
+    // Only a unit that would take an insertion waits: a small kana after it cancels that.
+    if (!atEnd && brow != 0) return {last, o};
     out[o++] = in[last];
-    if (const char16_t brow = kana::kInsertion[k]) out[o++] = brow;
+    if (brow != 0) out[o++] = brow;
     return {n, o};
 }
 
@@ -109,9 +111,13 @@ ScanResult ScanBJ(std::u16string_view text, bool atEnd, char16_t* out) noexcept 
         for (std::size_t k = 0; k < kWindow; ++k) StepBJ(in, i, out, o, canPair);
     }
     while (i < stop) StepBJ(in, i, out, o, canPair);
-    // The last unit waits for what follows, unless the unit before it drops it now.
-    if (!atEnd && (kana::kIsBrow[Index(in[i])] & canPair)) i = n;
-    return {i, o};
+    if (atEnd) return {i, o};
+    // The last unit waits only when a b-row kana after it would be dropped.
+    const unsigned k = Index(in[i]);
+    if (kana::kIsBrow[k] & canPair) return {n, o};
+    if (kana::kKeepsBrow[k]) return {i, o};
+    out[o++] = in[i];
+    return {n, o};
 }
 
 }  // namespace engine::detail

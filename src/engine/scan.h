@@ -13,12 +13,12 @@ struct ScanResult {
 };
 
 // Forward scan. `out` must hold 2 * text.size() units. When `atEnd` is false the text
-// continues after `text`, and its last unit is left unconsumed: whether it gets an
-// insertion depends on the unit that follows.
+// continues after `text`, and its last unit is left unconsumed when it is a kana that
+// takes an insertion: whether it gets one depends on the unit that follows.
 ScanResult ScanJB(std::u16string_view text, bool atEnd, char16_t* out) noexcept;
 
 // Reverse scan. `out` must hold text.size() units. When `atEnd` is false the last unit is
-// left unconsumed unless it was dropped: a b-row kana may follow it.
+// left unconsumed when it is a kept kana: a b-row kana after it would be dropped.
 ScanResult ScanBJ(std::u16string_view text, bool atEnd, char16_t* out) noexcept;
 
 }  // namespace engine::detail

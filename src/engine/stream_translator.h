@@ -13,8 +13,8 @@ public:
 
     explicit StreamTranslator(Direction direction) : direction_(direction) {}
 
-    // Appends to `out` the translation of everything up to the last unit of `piece`;
-    // that unit waits for the next piece, since its translation depends on what follows.
+    // Appends to `out` the translation of everything `piece` decides. Its last unit waits
+    // for the next piece when what follows can still change its translation.
     void Feed(std::u16string_view piece, std::u16string& out);
 
     // Ends the text: appends the translation of the unit still waiting, if any.

@@ -148,10 +148,14 @@ inline State TakeAsciiWindow(State s, const unsigned char* in, char* out) noexce
     return s;
 }
 
-// When the scan stops early, the last code point is taken back, since what follows it is
-// not known yet. It is found again by stepping back over continuation bytes.
+// When the scan stops early, the last code point is taken back if what follows it can
+// still change its translation (it takes an insertion, or it would drop a b-row kana), so
+// that the next scan starts afresh on it. It is found again by stepping back over
+// continuation bytes.
+template <bool Forward>
 inline Utf8ScanResult Stop(const State& s, const unsigned char* in, bool invalid) noexcept {
-    if (s.i == 0 || s.lastDropped) return {s.i, s.o, invalid};
+    const bool decided = Forward ? s.pending == 0 : !s.canPair;
+    if (s.i == 0 || s.lastDropped || (decided && !invalid)) return {s.i, s.o, invalid};
     std::size_t start = s.i - 1;
     while (start > 0 && (in[start] & 0xC0) == 0x80 && s.i - start < 4) --start;
     return {start, s.o - (s.i - start), invalid};
@@ -191,18 +195,18 @@ Utf8ScanResult Scan(std::string_view text, bool atEnd, char* out) noexcept {
         }
         char32_t other;
         const int otherLength = Decode(in + s.i, n - s.i, other);
-        if (otherLength < 0) return Stop(s, in, true);
+        if (otherLength < 0) return Stop<Forward>(s, in, true);
         s = Take<Forward>(s, out, kana::kBlockSize, w, otherLength);
     }
     while (s.i < n) {
         char32_t cp;
         const int length = Decode(in + s.i, n - s.i, cp);
-        if (length <= 0) return Stop(s, in, length < 0 || atEnd);
+        if (length <= 0) return Stop<Forward>(s, in, length < 0 || atEnd);
         std::uint32_t w = 0;
         std::memcpy(&w, in + s.i, std::size_t(length));
         s = Take<Forward>(s, out, cp < 0x10000 ? Index(char16_t(cp)) : kana::kBlockSize, w, length);
     }
-    if (!atEnd) return Stop(s, in, false);
+    if (!atEnd) return Stop<Forward>(s, in, false);
     if constexpr (Forward) {
         Store32(out + s.o, s.pending);
         s.o += 3 * (s.pending != 0);
@@ -211,6 +215,18 @@ Utf8ScanResult Scan(std::string_view text, bool atEnd, char* out) noexcept {
 }
 
 }  // namespace
+
+std::size_t ValidUtf8Prefix(std::string_view bytes) noexcept {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        char32_t cp;
+        const int length = Decode(p + i, bytes.size() - i, cp);
+        if (length <= 0) break;
+        i += std::size_t(length);
+    }
+    return i;
+}
 
 Utf8ScanResult ScanJBUtf8(std::string_view bytes, bool atEnd, char* out) noexcept {
     return Scan<true>(bytes, atEnd, out);

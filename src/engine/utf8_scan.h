@@ -13,11 +13,15 @@ struct Utf8ScanResult {
     bool invalid;          // stopped before a byte sequence that is not valid UTF-8
 };
 
-// `out` must hold 2 * bytes.size() + 4 bytes. The last code point is left unconsumed unless
-// `atEnd`, as is an incomplete sequence at the end. On invalid UTF-8 the scan stops and
-// the code point before the invalid bytes is left unconsumed too, so that a decoding
-// translator can take over from `consumed` with nothing pending.
+// `out` must hold 2 * bytes.size() + 4 bytes. Unless `atEnd`, the last code point is left
+// unconsumed when what follows can still change its translation (as in the UTF-16 scans),
+// and so is an incomplete sequence at the end. On invalid UTF-8 the scan stops, and the
+// code point before the invalid bytes is left unconsumed too.
 Utf8ScanResult ScanJBUtf8(std::string_view bytes, bool atEnd, char* out) noexcept;
+
+// The length of the longest prefix made of whole, valid UTF-8 sequences: where the first
+// invalid or cut-off sequence starts.
+std::size_t ValidUtf8Prefix(std::string_view bytes) noexcept;
 Utf8ScanResult ScanBJUtf8(std::string_view bytes, bool atEnd, char* out) noexcept;
 
 }  // namespace engine::detail

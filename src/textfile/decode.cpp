@@ -11,11 +11,19 @@ Mark DetectMark(QByteArrayView bytes) {
     return {Encoding::Locale, 0};
 }
 
+bool MarkDecided(QByteArrayView head) {
+    if (head.size() >= 3) return true;
+    for (QByteArrayView mark : {QByteArrayView("\xEF\xBB\xBF"), QByteArrayView("\xFF\xFE"), QByteArrayView("\xFE\xFF")})
+        if (mark.size() > head.size() && mark.startsWith(head)) return false;
+    return true;
+}
+
 Decoded DecodeText(QByteArrayView bytes, QByteArrayView localeCharset) {
     const Mark mark = DetectMark(bytes);
     QByteArrayView body = bytes.sliced(mark.length);
     // Stateless: a sequence cut off at the end is an error (or a replacement), not dropped.
-    const auto flags = QStringConverter::Flag::Stateless;
+    // Only the mark we took off is a mark; a U+FEFF after it is the text's own.
+    const auto flags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
     switch (mark.encoding) {
     case Encoding::Utf8: {
         QStringDecoder decoder(QStringConverter::Utf8, flags);

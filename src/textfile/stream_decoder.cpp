@@ -6,36 +6,38 @@ namespace textfile {
 
 namespace {
 
-constexpr qsizetype kLongestMark = 3;
+// Keeps a U+FEFF that follows the mark: it is text, not a second mark.
+constexpr auto kFlags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
 
-// The longest prefix that does not end inside a UTF-8 sequence which later bytes could
-// still complete.
-qsizetype CompleteUtf8Prefix(QByteArrayView bytes) {
-    const qsizetype n = bytes.size();
-    for (qsizetype back = 1; back <= 3 && back <= n; ++back) {
-        const auto c = static_cast<unsigned char>(bytes[n - back]);
-        if ((c & 0xC0) == 0x80) continue;
-        const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        return length > back ? n - back : n;
-    }
-    return n;
+// No character set the locale can have (UTF-8, EUC, Shift_JIS, GBK, GB18030, Big5, the
+// single-byte ones) uses a byte below '0' inside a multi-byte character, so the text
+// splits after such a byte (a line break, a blank) into parts that decode on their own.
+qsizetype AfterLastSafeByte(QByteArrayView bytes) {
+    for (qsizetype i = bytes.size(); i > 0; --i)
+        if (static_cast<unsigned char>(bytes[i - 1]) < 0x30) return i;
+    return 0;
 }
+
+constexpr qsizetype kLongestCharacter = 4;
 
 }  // namespace
 
 StreamDecoder::StreamDecoder(QByteArray localeCharset) : localeCharset_(std::move(localeCharset)) {}
 
-StreamDecoder::StreamDecoder(QByteArray localeCharset, Encoding encoding) : localeCharset_(std::move(localeCharset)) {
+StreamDecoder::StreamDecoder(QByteArray localeCharset, Encoding encoding, qint64 offset)
+    : localeCharset_(std::move(localeCharset)), offset_(offset) {
     use(encoding);
 }
 
 void StreamDecoder::Feed(QByteArrayView bytes, QString& out) {
+    if (error_) return;
     if (encoding_) return decode(bytes, false, out);
     held_.append(bytes);
-    if (held_.size() >= kLongestMark) start(out);
+    if (MarkDecided(held_)) start(out);
 }
 
 void StreamDecoder::Finish(QString& out) {
+    if (error_) return;
     if (!encoding_) start(out);
     decode({}, true, out);
 }
@@ -44,6 +46,7 @@ void StreamDecoder::start(QString& out) {
     const Mark mark = DetectMark(held_);
     const QByteArray head = std::exchange(held_, {});
     use(mark.encoding);
+    offset_ = mark.length;
     decode(QByteArrayView(head).sliced(mark.length), false, out);
 }
 
@@ -51,39 +54,75 @@ void StreamDecoder::use(Encoding encoding) {
     encoding_ = encoding;
     switch (encoding) {
     case Encoding::Utf8:
-        utf8_ = true;
+        charset_ = "UTF-8";
         break;
     case Encoding::Utf16LE:
-        decoder_ = QStringDecoder(QStringConverter::Utf16LE);
+        charset_ = "UTF-16LE";
+        utf16_ = QStringDecoder(QStringConverter::Utf16LE, QStringConverter::Flag::ConvertInitialBom);
         break;
     case Encoding::Utf16BE:
-        decoder_ = QStringDecoder(QStringConverter::Utf16BE);
+        charset_ = "UTF-16BE";
+        utf16_ = QStringDecoder(QStringConverter::Utf16BE, QStringConverter::Flag::ConvertInitialBom);
         break;
     case Encoding::Locale:
-        utf8_ = IsUtf8(localeCharset_);
-        if (!utf8_) decoder_ = QStringDecoder(localeCharset_.constData());
+        charset_ = localeCharset_;
         break;
     }
 }
 
+bool StreamDecoder::decodeRun(QByteArrayView bytes, QString& text) const {
+    QStringDecoder decoder(charset_.constData(), kFlags);
+    text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+// The largest L such that the bytes up to L, or up to a few bytes further (the rest of a
+// character), decode cleanly: where the first invalid sequence starts.
+qsizetype StreamDecoder::firstInvalid(QByteArrayView bytes) const {
+    QString scratch;
+    auto clean = [&](qsizetype length) {
+        for (qsizetype k = 0; k < kLongestCharacter && length + k <= bytes.size(); ++k)
+            if (decodeRun(bytes.first(length + k), scratch)) return true;
+        return false;
+    };
+    qsizetype good = 0;
+    qsizetype bad = bytes.size();
+    while (bad - good > 1) {
+        const qsizetype middle = good + (bad - good) / 2;
+        (clean(middle) ? good : bad) = middle;
+    }
+    return good;
+}
+
+void StreamDecoder::failAt(qsizetype index) { error_ = DecodeError{offset_ + index, charset_}; }
+
 void StreamDecoder::decode(QByteArrayView bytes, bool atEnd, QString& out) {
-    if (!utf8_) {
-        // A stateful decoder carries a split sequence over, and drops an odd UTF-16 byte at
-        // the end as the whole-file rule does.
-        out += decoder_.decode(bytes);
+    if (utf16_.isValid()) {
+        out += utf16_.decode(bytes);
+        offset_ += bytes.size();
+        if (atEnd && offset_ % 2 != 0) error_ = DecodeError{offset_ - 1, charset_};
         return;
     }
-    QByteArray joined;
-    if (!held_.isEmpty()) {
-        joined = held_;
-        joined.append(bytes);
-        bytes = joined;
+    held_.append(bytes);
+    QString text;
+    const qsizetype safe = atEnd ? held_.size() : AfterLastSafeByte(held_);
+    if (safe > 0) {
+        const QByteArrayView run = QByteArrayView(held_).first(safe);
+        if (!decodeRun(run, text)) return failAt(firstInvalid(run));
+        out += text;
+        held_.remove(0, safe);
+        offset_ += safe;
     }
-    const qsizetype cut = atEnd ? bytes.size() : CompleteUtf8Prefix(bytes);
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    out += decoder.decode(bytes.first(cut));
-    if (decoder.hasError() && *encoding_ == Encoding::Utf8) invalidUtf8_ = true;
-    held_ = bytes.sliced(cut).toByteArray();
+    if (atEnd) return;
+    // After the last safe byte: as much as already makes whole characters.
+    for (qsizetype end = held_.size(); end > 0 && end > held_.size() - kLongestCharacter; --end) {
+        if (!decodeRun(QByteArrayView(held_).first(end), text)) continue;
+        out += text;
+        held_.remove(0, end);
+        offset_ += end;
+        return;
+    }
+    if (held_.size() >= kLongestCharacter) failAt(firstInvalid(held_));
 }
 
 }  // namespace textfile

@@ -9,35 +9,47 @@
 
 namespace textfile {
 
-// Decodes a text file that arrives in pieces, by the same rules as DecodeText: the output,
-// all pieces taken together, is what DecodeText gives for the whole, however it is split.
+// Where a text stopped being valid in its character set.
+struct DecodeError {
+    qint64 offset;       // of the first byte that is not valid, from the start of the file
+    QByteArray charset;  // as the message names it: UTF-8, UTF-16LE, or the locale's
+};
+
+// Decodes a text file that arrives in pieces: by its mark, or else in the locale's
+// character set. Strict: at the first byte sequence that is not valid (a sequence cut off
+// at the end, an odd byte of UTF-16 included) it records the error and decodes nothing
+// more, so that nothing is ever replaced. Until then, the output of all pieces taken
+// together is the text of the whole, however it is split, and each piece gives everything
+// that no later byte can change.
 class StreamDecoder {
 public:
     explicit StreamDecoder(QByteArray localeCharset);
-    // For bytes whose encoding is already known (a mark, if any, already taken off).
-    StreamDecoder(QByteArray localeCharset, Encoding encoding);
+    // For bytes whose encoding is already known, starting at `offset` in the file (after a
+    // mark already taken off).
+    StreamDecoder(QByteArray localeCharset, Encoding encoding, qint64 offset);
 
-    // Appends to `out` the text of everything so far that no later byte can change.
     void Feed(QByteArrayView bytes, QString& out);
     // Ends the file and appends the rest.
     void Finish(QString& out);
 
-    // The file has the UTF-8 mark but is not valid UTF-8.
-    bool invalidUtf8() const { return invalidUtf8_; }
+    const std::optional<DecodeError>& error() const { return error_; }
 
 private:
     void start(QString& out);
     void use(Encoding encoding);
     void decode(QByteArrayView bytes, bool atEnd, QString& out);
+    bool decodeRun(QByteArrayView bytes, QString& text) const;
+    qsizetype firstInvalid(QByteArrayView bytes) const;
+    void failAt(qsizetype index);
 
     QByteArray localeCharset_;
+    QByteArray charset_;              // what the bytes are decoded as
     std::optional<Encoding> encoding_;  // known once the mark is
-    bool utf8_ = false;        // decoded piecewise with our own cuts, so that a sequence cut
-                               // off at the end is caught as in a whole-file decode
-    QByteArray held_;          // the first bytes until the mark is known, then an unfinished
-                               // UTF-8 sequence
-    QStringDecoder decoder_;   // for every other encoding, which keeps its own state
-    bool invalidUtf8_ = false;
+    qint64 offset_ = 0;               // of held_'s first byte in the file
+    QByteArray held_;                 // the first bytes until the mark is known, then the
+                                      // end of a character that later bytes complete
+    QStringDecoder utf16_;            // UTF-16 keeps its own state across pieces
+    std::optional<DecodeError> error_;
 };
 
 }  // namespace textfile

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace test_support;
 
@@ -47,10 +48,19 @@ private slots:
     void badInput_reportsOneLineAndGoesOn_data();
     void badInput_reportsOneLineAndGoesOn();
     void outputFile_isAllOrNothing();
+    void outputFile_keepsHardLinkOfItsInput();
     void outputFile_inMissingFolder_fails();
     void fifoInput_isRead();
     void closedPipe_endsQuietly();
     void localeCharset_shiftJis();
+    void undecodableInput_isAnErrorWithItsOffset_data();
+    void undecodableInput_isAnErrorWithItsOffset();
+    void fileNames_areBytes();
+    void inputIsOutput_isRefused();
+    void openPipe_answersEachLineAtOnce_data();
+    void openPipe_answersEachLineAtOnce();
+    void interruptedOutputFile_leavesNothing();
+    void dashOutput_isStandardOutput();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -126,7 +136,7 @@ void CliExecutableTest::badInput_reportsOneLineAndGoesOn_data() {
     QTest::newRow("missing") << "missing.txt" << QByteArray("No such file or directory");
     QTest::newRow("folder") << "folder" << QByteArray("Is a directory");
     QTest::newRow("device") << "/dev/zero" << QByteArray("通常のファイルではありません");
-    QTest::newRow("invalid utf-8 after mark") << "bad.txt" << QByteArray("正しい UTF-8 ではありません");
+    QTest::newRow("invalid utf-8 after mark") << "bad.txt" << QByteArray("バイト 3 は UTF-8 として正しくありません");
 }
 
 void CliExecutableTest::badInput_reportsOneLineAndGoesOn() {
@@ -160,6 +170,15 @@ void CliExecutableTest::outputFile_isAllOrNothing() {
     QCOMPARE(fresh.exitCode, 1);
     QVERIFY(!QFile::exists(path("new.txt")));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"in.txt", "out.txt"}));
+}
+
+// "-o f f" on a file with a second name: read whole first, then written into the file.
+void CliExecutableTest::outputFile_keepsHardLinkOfItsInput() {
+    WriteBytes(path("f.txt"), "か");
+    QCOMPARE(::link(QFile::encodeName(path("f.txt")).constData(), QFile::encodeName(path("g.txt")).constData()), 0);
+    const Result r = Run({"-o", path("f.txt"), path("f.txt")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(ReadBytes(path("g.txt")), QByteArray("かば"));
 }
 
 void CliExecutableTest::outputFile_inMissingFolder_fails() {
@@ -205,6 +224,120 @@ void CliExecutableTest::localeCharset_shiftJis() {
     const Result refused = Run({path("wave.txt")}, {}, sjis);
     QCOMPARE(refused.exitCode, 1);
     QVERIFY2(refused.err.contains("U+301C"), refused.err.constData());
+}
+
+void CliExecutableTest::undecodableInput_isAnErrorWithItsOffset_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("shift_jis under a utf-8 locale") << QByteArray("\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\n")
+                                                    << QByteArray("バイト 0 は UTF-8 として正しくありません");
+    QTest::newRow("bad byte later") << QByteArray("かな\n\xFF") << QByteArray("バイト 7 は UTF-8 として正しくありません");
+    QTest::newRow("cut-off sequence at the end") << QByteArray("か\xE3\x81") << QByteArray("バイト 3 は UTF-8 として正しくありません");
+    QTest::newRow("odd byte of utf-16") << QByteArray("\xFF\xFE\x4B\x30\x0A", 5)
+                                        << QByteArray("バイト 4 は UTF-16LE として正しくありません");
+}
+
+// Nothing is replaced silently: the file is refused, and "-o f f" leaves f as it was.
+void CliExecutableTest::undecodableInput_isAnErrorWithItsOffset() {
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, reason);
+    WriteBytes(path("f.txt"), content);
+    const Result r = Run({"-o", path("f.txt"), path("f.txt")});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, "mazeko-cli: " + path("f.txt").toUtf8() + ": " + reason + "\n");
+    QCOMPARE(ReadBytes(path("f.txt")), content);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"f.txt"});
+}
+
+// Names that are not UTF-8 open exactly the file named, and show escaped in messages.
+void CliExecutableTest::fileNames_areBytes() {
+    WriteBytes(path("ok.txt"), "か");
+    // What a lossy decoding of the names would open instead.
+    WriteBytes(path("\uFFFDt\uFFFD.txt"), "decoy");
+    QProcess shell;
+    shell.setWorkingDirectory(dir_->path());
+    shell.start("sh", {"-c", QStringLiteral("'%1' -o \"$(printf 'in\\351.txt')\" ok.txt && "
+                                            "'%1' -o \"$(printf '\\351t\\351.txt')\" \"$(printf 'in\\351.txt')\" && "
+                                            "cat \"$(printf '\\351t\\351.txt')\" && "
+                                            "'%1' \"$(printf 'missing\\351.txt')\"; status=$?; "
+                                            // Qt cannot remove what it cannot name.
+                                            "rm -f \"$(printf 'in\\351.txt')\" \"$(printf '\\351t\\351.txt')\"; exit $status")
+                                .arg(QStringLiteral(MAZEKO_CLI))});
+    QVERIFY(shell.waitForFinished(60000));
+    QCOMPARE(shell.readAllStandardOutput(), QByteArray("かばばば"));
+    QCOMPARE(shell.readAllStandardError(), QByteArray("mazeko-cli: missing\\xE9.txt: No such file or directory\n"));
+    QCOMPARE(shell.exitCode(), 1);
+    QCOMPARE(ReadBytes(path("\uFFFDt\uFFFD.txt")), QByteArray("decoy"));
+}
+
+void CliExecutableTest::inputIsOutput_isRefused() {
+    WriteBytes(path("f.txt"), QByteArray(600 * 1024, 'a'));
+    WriteBytes(path("g.txt"), "か");
+    QProcess shell;
+    shell.setWorkingDirectory(dir_->path());
+    shell.start("sh", {"-c", QStringLiteral("'%1' g.txt f.txt g.txt >> f.txt").arg(QStringLiteral(MAZEKO_CLI))});
+    QVERIFY(shell.waitForFinished(10000));
+    QCOMPARE(shell.exitCode(), 1);
+    QCOMPARE(shell.readAllStandardError(), QByteArray("mazeko-cli: f.txt: 入力ファイルが出力ファイルと同じです\n"));
+    QCOMPARE(ReadBytes(path("f.txt")), QByteArray(600 * 1024, 'a') + "かばかば");
+}
+
+void CliExecutableTest::openPipe_answersEachLineAtOnce_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("forward") << QStringList{} << QStringList{} << QByteArray("かな\n") << QByteArray("かばなば\n");
+    QTest::newRow("reverse") << QStringList{"-r"} << QStringList{} << QByteArray("かばなば\n") << QByteArray("かな\n");
+    QTest::newRow("shorter than a mark") << QStringList{} << QStringList{} << QByteArray("a\n") << QByteArray("a\n");
+    QTest::newRow("kana without a line break") << QStringList{} << QStringList{} << QByteArray("かなX")
+                                               << QByteArray("かばなばX");
+    QTest::newRow("utf-16 mark") << QStringList{} << QStringList{} << QByteArray("\xFF\xFE\x4B\x30\x0A\x00", 6)
+                                 << QByteArray("かば\n");
+}
+
+void CliExecutableTest::openPipe_answersEachLineAtOnce() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, expected);
+    QProcess process;
+    process.start(QStringLiteral(MAZEKO_CLI), arguments);
+    QVERIFY(process.waitForStarted());
+    process.write(line);
+    QByteArray out;
+    QElapsedTimer timer;
+    timer.start();
+    while (out.size() < expected.size() && timer.elapsed() < 10000 && process.waitForReadyRead(10000))
+        out += process.readAllStandardOutput();
+    QCOMPARE(out, expected);
+    QCOMPARE(process.state(), QProcess::Running);  // the input is still open
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitCode(), 0);
+}
+
+void CliExecutableTest::interruptedOutputFile_leavesNothing() {
+    WriteBytes(path("out.txt"), "old");
+    QProcess process;
+    process.start(QStringLiteral(MAZEKO_CLI), {"-o", path("out.txt")});
+    QVERIFY(process.waitForStarted());
+    const QByteArray chunk = QByteArray("かきくけこ\n").repeated(10000);
+    for (int i = 0; i < 20; ++i) {
+        process.write(chunk);
+        QVERIFY(process.waitForBytesWritten(10000));
+    }
+    process.terminate();
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(ReadBytes(path("out.txt")), QByteArray("old"));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"});
+}
+
+void CliExecutableTest::dashOutput_isStandardOutput() {
+    const Result r = Run({"-o", "-"}, "か");
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QByteArray("かば"));
+    QVERIFY(!QFile::exists("-"));
 }
 
 QTEST_GUILESS_MAIN(CliExecutableTest)

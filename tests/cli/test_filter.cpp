@@ -1,3 +1,4 @@
+#include "strict_decode_reference.h"
 #include "test_support.h"
 #include "cli/filter.h"
 #include "cli/options.h"
@@ -81,7 +82,9 @@ void FilterTest::parse() {
     QFETCH(bool, reverse);
     QFETCH(QString, output);
     QFETCH(QStringList, inputs);
-    const cli::Command command = cli::ParseArguments(QStringList{"mazeko-cli"} + arguments);
+    QList<QByteArray> bytes{"mazeko-cli"};
+    for (const QString& argument : arguments) bytes << argument.toUtf8();
+    const cli::Command command = cli::ParseArguments(bytes);
     if (kind == "help") {
         QVERIFY(std::holds_alternative<cli::ShowHelp>(command));
         return;
@@ -98,8 +101,10 @@ void FilterTest::parse() {
     const auto* options = std::get_if<cli::Options>(&command);
     QVERIFY(options);
     QCOMPARE(options->reverse, reverse);
-    QCOMPARE(options->output, output);
-    QCOMPARE(options->inputs, inputs);
+    QCOMPARE(options->output, output.toUtf8());
+    QList<QByteArray> inputBytes;
+    for (const QString& input : inputs) inputBytes << input.toUtf8();
+    QCOMPARE(options->inputs, inputBytes);
 }
 
 // Several read pieces long, with the tricky pairs at every offset, so that piece edges
@@ -142,7 +147,8 @@ void FilterTest::randomBytes_anyPieceSize_matchWholeText_data() {
 }
 
 // Whatever the bytes, valid or not, and however they are read, the output is the whole
-// file decoded, translated and encoded; or an error exactly when a strict decode fails.
+// file decoded, translated and encoded; or an error exactly when a strict decode fails,
+// naming the offset where it fails.
 void FilterTest::randomBytes_anyPieceSize_matchWholeText() {
     QFETCH(QByteArray, mark);
     QFETCH(QByteArray, charset);
@@ -155,9 +161,9 @@ void FilterTest::randomBytes_anyPieceSize_matchWholeText() {
         const int n = int(rng.bounded(40));
         for (int i = 0; i < n; ++i) content += pieces[int(rng.bounded(qsizetype(pieces.size())))];
         const bool reverse = rng.bounded(2) == 1;
-        const textfile::Decoded decoded = textfile::DecodeText(content, charset);
+        const test_support::StrictDecoded decoded = test_support::StrictDecodeReference(content, charset);
         QByteArray expected;
-        bool expectError = decoded.invalidUtf8;
+        bool expectError = decoded.errorOffset.has_value();
         if (!expectError) {
             const std::u16string text = U16(decoded.text);
             const std::u16string translated = reverse ? engine::TranslateBJ(text) : engine::TranslateJB(text);
@@ -168,13 +174,18 @@ void FilterTest::randomBytes_anyPieceSize_matchWholeText() {
         }
         QByteArray actual;
         bool failed = false;
+        QString reason;
         try {
             actual = TranslateFile(content, reverse, charset, rng.bounded(1, 8));
-        } catch (const textfile::Error&) {
+        } catch (const textfile::Error& e) {
             failed = true;
+            reason = e.reason();
         }
         const QByteArray where = content.toHex(' ') + (reverse ? " (reverse)" : " (forward)");
         QVERIFY2(failed == expectError, where.constData());
+        if (decoded.errorOffset)
+            QVERIFY2(reason.startsWith(QStringLiteral("バイト %1 は").arg(*decoded.errorOffset)),
+                     (where + " " + reason.toUtf8()).constData());
         if (!failed) QVERIFY2(actual == expected, where.constData());
     }
 }

@@ -1,3 +1,4 @@
+#include "strict_decode_reference.h"
 #include "textfile/decode.h"
 #include "textfile/stream_decoder.h"
 #include "textfile/stream_encoder.h"
@@ -6,11 +7,12 @@
 #include <QtTest>
 
 using namespace textfile;
+using test_support::StrictDecoded;
 
 namespace {
 
 // Cuts `bytes` at random places, often one byte apart, and decodes the pieces in turn.
-Decoded DecodeInPieces(const QByteArray& bytes, const QByteArray& charset, QRandomGenerator& rng) {
+StrictDecoded DecodeInPieces(const QByteArray& bytes, const QByteArray& charset, QRandomGenerator& rng) {
     StreamDecoder decoder(charset);
     QString text;
     for (qsizetype at = 0; at < bytes.size();) {
@@ -19,7 +21,8 @@ Decoded DecodeInPieces(const QByteArray& bytes, const QByteArray& charset, QRand
         at += n;
     }
     decoder.Finish(text);
-    return {text, decoder.invalidUtf8()};
+    if (decoder.error()) return {QString(), decoder.error()->offset};
+    return {text, std::nullopt};
 }
 
 QByteArray RandomBytes(QRandomGenerator& rng, const QList<QByteArray>& alphabet, int maxPieces) {
@@ -37,6 +40,9 @@ class StreamCodecTest : public QObject {
 private slots:
     void decoder_anySplit_matchesWholeFile_data();
     void decoder_anySplit_matchesWholeFile();
+    void decoder_refusesInvalidBytes_data();
+    void decoder_refusesInvalidBytes();
+    void decoder_givesCompleteLinesAtOnce();
     void encoder_splitSurrogatePair_encodesAsOne();
     void encoder_reportsPositionInWholeText();
 };
@@ -66,10 +72,71 @@ void StreamCodecTest::decoder_anySplit_matchesWholeFile() {
     for (int round = 0; round < 20000; ++round) {
         // Some texts start with bytes that look like part of a mark.
         const QByteArray bytes = (round % 5 == 0 ? QByteArray() : mark) + RandomBytes(rng, alphabet, 12);
-        const Decoded whole = DecodeText(bytes, charset);
-        const Decoded pieces = DecodeInPieces(bytes, charset, rng);
-        QVERIFY2(pieces.invalidUtf8 == whole.invalidUtf8, qPrintable(bytes.toHex(' ')));
-        if (!whole.invalidUtf8) QVERIFY2(pieces.text == whole.text, qPrintable(bytes.toHex(' ')));
+        const StrictDecoded whole = test_support::StrictDecodeReference(bytes, charset);
+        const StrictDecoded pieces = DecodeInPieces(bytes, charset, rng);
+        QVERIFY2(pieces.errorOffset == whole.errorOffset, qPrintable(bytes.toHex(' ')));
+        QVERIFY2(pieces.text == whole.text, qPrintable(bytes.toHex(' ')));
+    }
+}
+
+void StreamCodecTest::decoder_refusesInvalidBytes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<QByteArray>("named");
+    QTest::newRow("shift_jis under utf-8") << QByteArray("\x82\xB1\x82\xF1\n") << QByteArray("UTF-8") << qint64(0)
+                                           << QByteArray("UTF-8");
+    QTest::newRow("bad byte after text") << QByteArray("ab\nc\xFF" "d") << QByteArray("UTF-8") << qint64(4) << QByteArray("UTF-8");
+    QTest::newRow("utf-8 cut off at the end") << QByteArray("\xEF\xBB\xBF" "か\xE3\x81") << QByteArray("Shift_JIS")
+                                              << qint64(6) << QByteArray("UTF-8");
+    QTest::newRow("encoded surrogate") << QByteArray("a\xED\xA0\x80") << QByteArray("UTF-8") << qint64(1) << QByteArray("UTF-8");
+    QTest::newRow("shift_jis cut off") << QByteArray("\x82\xA9\x82") << QByteArray("Shift_JIS") << qint64(2)
+                                       << QByteArray("Shift_JIS");
+    QTest::newRow("shift_jis undefined lead") << QByteArray("a \x82\xA9\xFF" "b") << QByteArray("Shift_JIS") << qint64(4)
+                                              << QByteArray("Shift_JIS");
+    QTest::newRow("utf-16le odd byte") << QByteArray("\xFF\xFE\x41\x00\x42", 5) << QByteArray("UTF-8") << qint64(4)
+                                       << QByteArray("UTF-16LE");
+    QTest::newRow("utf-16be odd byte") << QByteArray("\xFE\xFF\x00", 3) << QByteArray("UTF-8") << qint64(2)
+                                       << QByteArray("UTF-16BE");
+}
+
+void StreamCodecTest::decoder_refusesInvalidBytes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, charset);
+    QFETCH(qint64, offset);
+    QFETCH(QByteArray, named);
+    for (qsizetype piece : {qsizetype(1), qsizetype(2), qsizetype(64)}) {
+        StreamDecoder decoder(charset);
+        QString text;
+        for (qsizetype at = 0; at < bytes.size(); at += piece)
+            decoder.Feed(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at)), text);
+        decoder.Finish(text);
+        QVERIFY(decoder.error());
+        QCOMPARE(decoder.error()->offset, offset);
+        QCOMPARE(decoder.error()->charset, named);
+    }
+}
+
+// A reader at a terminal sees each line as soon as it is typed, a second mark included.
+void StreamCodecTest::decoder_givesCompleteLinesAtOnce() {
+    struct Case {
+        QByteArray charset;
+        QByteArray line;
+        QString text;
+    };
+    const Case cases[] = {
+        {"UTF-8", "\xEF\xBB\xBF\xEF\xBB\xBF" "a\n", QStringLiteral("\uFEFFa\n")},
+        {"UTF-8", "a\n", QStringLiteral("a\n")},
+        {"UTF-8", "\xE3\x81\x8B", QStringLiteral("か")},
+        {"Shift_JIS", "\x82\xA9\x82\xC8", QStringLiteral("かな")},
+        {"UTF-8", QByteArray("\xFF\xFE\xFF\xFE\x4B\x30", 6), QStringLiteral("\uFEFFか")},
+    };
+    for (const Case& c : cases) {
+        StreamDecoder decoder(c.charset);
+        QString text;
+        decoder.Feed(c.line, text);
+        QCOMPARE(text, c.text);
+        QVERIFY(!decoder.error());
     }
 }
 

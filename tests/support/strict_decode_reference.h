@@ -1,0 +1,45 @@
+#pragma once
+
+// A plain, slow oracle for strict decoding: what the streaming decoder and the filter must
+// agree with, however the bytes arrive.
+
+#include "textfile/decode.h"
+
+#include <QStringDecoder>
+
+#include <optional>
+
+namespace test_support {
+
+struct StrictDecoded {
+    QString text;
+    std::optional<qint64> errorOffset;
+};
+
+inline StrictDecoded StrictDecodeReference(const QByteArray& bytes, const QByteArray& localeCharset) {
+    const textfile::Mark mark = textfile::DetectMark(bytes);
+    const QByteArrayView body = QByteArrayView(bytes).sliced(mark.length);
+    if (mark.encoding == textfile::Encoding::Utf16LE || mark.encoding == textfile::Encoding::Utf16BE) {
+        if (body.size() % 2 != 0) return {QString(), bytes.size() - 1};
+        return {textfile::DecodeText(bytes, localeCharset).text, std::nullopt};
+    }
+    const QByteArray charset = mark.encoding == textfile::Encoding::Utf8 ? QByteArray("UTF-8") : localeCharset;
+    auto clean = [&](qsizetype length, QString* text = nullptr) {
+        QStringDecoder decoder(charset.constData(),
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        const QString decoded = decoder.decode(body.first(length));
+        if (text) *text = decoded;
+        return !decoder.hasError();
+    };
+    QString text;
+    if (clean(body.size(), &text)) return {text, std::nullopt};
+    // The first length that no whole character, however long, makes clean again.
+    for (qsizetype length = 1; length <= body.size(); ++length) {
+        bool ok = false;
+        for (qsizetype k = 0; k < 4 && length + k <= body.size() && !ok; ++k) ok = clean(length + k);
+        if (!ok) return {QString(), mark.length + length - 1};
+    }
+    return {QString(), mark.length + body.size()};
+}
+
+}  // namespace test_support
