@@ -4,6 +4,7 @@
 #include "fonts.h"
 #include "main_window.h"
 #include "memo_edit.h"
+#include "memo_text.h"
 #include "textfile/encode.h"
 #include "textfile/load.h"
 #include "textfile/save.h"
@@ -44,6 +45,15 @@ int main(int argc, char** argv) {
         form.Memo_In->setPlainText(text);
         form.Memo_In->setPlainText(QString());
     }) - setText;
+    // A replacement as the window makes it: one undoable edit over the area's whole text.
+    const double replace = bench::Fastest(kRuns, [&] {
+        form.Memo_In->setPlainText(QStringLiteral("typed"));
+        WriteMemoText(*form.Memo_In, text);
+    });
+    const double replaceBySetText = bench::Fastest(kRuns, [&] {
+        form.Memo_In->setPlainText(QStringLiteral("typed"));
+        form.Memo_In->setPlainText(text);
+    });
     const double decodeOnly = bench::Fastest(kRuns, [&] { textfile::LoadTextFile(input, "UTF-8"); });
 
     const QString output = dir.filePath("out.txt");
@@ -66,6 +76,8 @@ int main(int argc, char** argv) {
     std::printf("load into the area, end to end %7.1f ms  (%.2f x setPlainText)\n", load * 1e3, load / setText);
     std::printf("  of which read+decode+CR LF  %8.1f ms\n", decodeOnly * 1e3);
     std::printf("  (clearing the area, in both %8.1f ms)\n", clear * 1e3);
+    std::printf("replace, setPlainText         %8.1f ms\n", replaceBySetText * 1e3);
+    std::printf("replace, undoable (window)    %8.1f ms  (%.2f x setPlainText)\n", replace * 1e3, replace / replaceBySetText);
     std::printf("plain QFile write             %8.1f ms\n", plainWrite * 1e3);
     std::printf("plain QFile write + fdatasync %8.1f ms\n", plainSyncedWrite * 1e3);
     std::printf("save (encode + atomic write)  %8.1f ms  (%.0f%% of the plain write's speed, %.0f%% of the synced one's)\n",

@@ -8,7 +8,7 @@ build="$root/build"
 packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
-    fonts-noto-cjk
+    fonts-noto-cjk qt6-translations-l10n
     desktop-file-utils appstream
     locales
     acl attr

@@ -148,17 +148,32 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+void TAboutBox::centreFrame() {
+    if (QScreen* screen = (parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
 void TAboutBox::showEvent(QShowEvent* event) {
     if (!shownBefore_) {
         // Centred on the screen the first time; later where it was left.
         shownBefore_ = true;
-        if (QScreen* screen = (parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        awaitingFrame_ = true;
+        centreFrame();
     }
     QDialog::showEvent(event);
+}
+
+void TAboutBox::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    // The window manager's frame is known only once it has framed the box: centre again
+    // by the frame, once.
+    if (awaitingFrame_ && frameGeometry().size() != size()) {
+        awaitingFrame_ = false;
+        centreFrame();
+    }
 }
 
 void TAboutBox::hideEvent(QHideEvent* event) {

@@ -34,6 +34,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -41,9 +42,11 @@ private:
     void CommentsClick();
     void CommentsMouseEnter();
     void CommentsMouseLeave();
+    void centreFrame();
 
     UrlOpener urlOpener_;
     bool shownBefore_ = false;
+    bool awaitingFrame_ = false;  // centred before the window manager framed the box
     bool handPointer_ = false;
 };
 

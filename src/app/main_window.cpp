@@ -1,16 +1,22 @@
 #include "main_window.h"
 
 #include "about_box.h"
+#include "busy_pointer.h"
 #include "error_box.h"
 #include "memo_edit.h"
 #include "memo_text.h"
+#include "memory_budget.h"
 #include "window_layout.h"
 
 #include "engine/engine.h"
 #include "textfile/load.h"
 #include "textfile/save.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -90,6 +96,7 @@ void TForm1::createControls() {
         button->setObjectName(QString::fromLatin1(name));
         button->setGeometry(left, 192, width, 25);
         button->setAutoDefault(false);
+        button->installEventFilter(this);
         return button;
     };
     Button_Exc = makeButton("Button_Exc", QStringLiteral("↓↑"), 392, 75);
@@ -172,6 +179,21 @@ void TForm1::setTranslators(Translator jb, Translator bj) {
 void TForm1::setDialogRunner(DialogRunner runner) { dialogRunner_ = std::move(runner); }
 void TForm1::setErrorReporter(ErrorReporter reporter) { errorReporter_ = std::move(reporter); }
 
+// Enter and keypad Enter press the focused button, as on every desktop; a push button
+// outside a dialog takes only Space by itself.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (button && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !key->isAutoRepeat()) {
+            button->click();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TForm1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     guarded([this] { FormResize(); });
@@ -202,18 +224,23 @@ void TForm1::FormResize() {
 }
 
 void TForm1::Button_JBClick() {
+    const BusyPointer busy;
     const QString result = FromU16(translateJB_(View(ReadMemoText(*Memo_In))));
     WriteMemoText(*Memo_Out, result);
 }
 
 void TForm1::Button_BJClick() {
+    const BusyPointer busy;
     const QString result = FromU16(translateBJ_(View(ReadMemoText(*Memo_In))));
     WriteMemoText(*Memo_Out, result);
 }
 
 void TForm1::Button_ExcClick() {
+    const BusyPointer busy;
     const QString a = ReadMemoText(*Memo_In);
     const QString b = ReadMemoText(*Memo_Out);
+    // Both or neither: a swap half done would lose a text.
+    EnsureAreasCanHold({a, b});
     WriteMemoText(*Memo_In, b);
     WriteMemoText(*Memo_Out, a);
 }
@@ -225,9 +252,17 @@ void TForm1::V1Click() {
 }
 
 std::optional<QString> TForm1::runDialog(QFileDialog& dialog) {
+    // The dialog proposes what it confirmed last; a cancel leaves that as it was. Given
+    // before showing: given to the closed dialog, the name would wake its completer.
+    if (const auto last = confirmed_.constFind(&dialog); last != confirmed_.cend()) dialog.selectFile(*last);
     const std::optional<QString> path = dialogRunner_(dialog);
-    // The dialog proposes what it confirmed last; a cancel leaves that as it was.
-    if (path) dialog.selectFile(*path);
+    // A name typed and confirmed with Enter leaves the name completer's list open over the
+    // window, where it would take the next key.
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>())
+        if (completer->popup()) completer->popup()->hide();
+    if (path) confirmed_.insert(&dialog, *path);
+    // Let the closed dialog leave the screen before the work starts.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return path;
 }
 
@@ -237,11 +272,14 @@ void TForm1::Open1Click() {
 
 void TForm1::SaveAs1Click() {
     SaveDialog1->setNameFilter(QStringLiteral("テキストファイル (*.txt)"));
-    if (const std::optional<QString> path = runDialog(*SaveDialog1))
+    if (const std::optional<QString> path = runDialog(*SaveDialog1)) {
+        const BusyPointer busy;
         textfile::SaveTextFile(*path, ReadMemoText(*Memo_Out));
+    }
 }
 
 void TForm1::LoadIntoMemoIn(const QString& path) {
+    const BusyPointer busy;
     // Read and decoded in full first, so that a failure leaves the area as it was.
     const QString text = textfile::LoadTextFile(path);
     Memo_In->setUpdatesEnabled(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 
 #include <functional>
@@ -51,6 +52,7 @@ public:
     void LoadIntoMemoIn(const QString& path);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
@@ -81,6 +83,7 @@ private:
     DialogRunner dialogRunner_;
     ErrorReporter errorReporter_;
     int laidOutForHeight_ = -1;
+    QHash<const QFileDialog*, QString> confirmed_;  // what each dialog confirmed last
 };
 
 // The one main window, as the handlers reach it.

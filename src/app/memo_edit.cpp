@@ -1,6 +1,7 @@
 #include "memo_edit.h"
 
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QUrl>
 
@@ -18,6 +19,15 @@ std::optional<QString> FirstLocalFile(const QMimeData* mime) {
 }  // namespace
 
 MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+
+void MemoEdit::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || !(event->modifiers() & Qt::ShiftModifier)) return QPlainTextEdit::keyPressEvent(event);
+    QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier, event->text(),
+                    event->isAutoRepeat(), ushort(event->count()));
+    QPlainTextEdit::keyPressEvent(&plain);
+    event->setAccepted(plain.isAccepted());
+}
 
 void MemoEdit::setFileDropHandler(FileDropHandler handler) { fileDropHandler_ = std::move(handler); }
 

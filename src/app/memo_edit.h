@@ -5,7 +5,8 @@
 #include <functional>
 
 // A text area that either takes dropped files through a handler or refuses them; text
-// dragged within or between areas is ordinary editing either way.
+// dragged within or between areas is ordinary editing either way. Shift+Enter makes a line
+// break like Enter, not a line separator (U+2028) inside the line.
 class MemoEdit : public QPlainTextEdit {
     Q_OBJECT
 
@@ -18,6 +19,7 @@ public:
     void setFileDropHandler(FileDropHandler handler);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

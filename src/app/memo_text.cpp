@@ -1,6 +1,9 @@
 #include "memo_text.h"
 
+#include "memory_budget.h"
+
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTextDocument>
 
 QString ReadMemoText(const QPlainTextEdit& memo) {
@@ -13,5 +16,13 @@ QString ReadMemoText(const QPlainTextEdit& memo) {
 
 void WriteMemoText(QPlainTextEdit& memo, const QString& text) {
     if (ReadMemoText(memo) == text) return;
-    memo.setPlainText(text);
+    EnsureAreasCanHold({text});
+    // One edit, so that Ctrl+Z brings back what the area held; setPlainText would clear
+    // the undo history.
+    QTextCursor cursor(memo.document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    memo.moveCursor(QTextCursor::Start);
 }

@@ -7,6 +7,7 @@ class QPlainTextEdit;
 // A text area's whole text as one string with CR LF between lines, character for character.
 QString ReadMemoText(const QPlainTextEdit& memo);
 
-// Replaces the area's whole text; an equal text leaves the area untouched (caret,
-// selection, scroll position).
+// Replaces the area's whole text as one undoable edit, caret at the start; an equal text
+// leaves the area untouched (caret, selection, scroll position). A text the area could not
+// hold in the memory left is refused with its capacity error, and the area stays as it was.
 void WriteMemoText(QPlainTextEdit& memo, const QString& text);

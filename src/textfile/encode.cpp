@@ -9,7 +9,9 @@ namespace textfile {
 
 namespace {
 
-constexpr auto kStateless = QStringConverter::Flag::Stateless;
+// Every piece on its own, and a U+FEFF at its start is text like any other: without
+// ConvertInitialBom the converters drop it.
+constexpr auto kStateless = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
 
 // Encoded and decoded again unchanged: the only proof that a character set holds it, since
 // a converter may substitute a look-alike without reporting an error.

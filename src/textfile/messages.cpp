@@ -46,7 +46,8 @@ QString Undecodable(qint64 offset, const QByteArray& charset) {
 
 QString ShownName(const QByteArray& name) {
     auto decode = [](QByteArrayView bytes, QString& text) {
-        QStringDecoder decoder(LocaleCharset().constData(), QStringConverter::Flag::Stateless);
+        QStringDecoder decoder(LocaleCharset().constData(),
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         text = decoder.decode(bytes);
         return !decoder.hasError();
     };

@@ -1,3 +1,5 @@
+#include "child_process.h"
+#include "memory_budget.h"
 #include "test_support.h"
 #include "fonts.h"
 #include "main_window.h"
@@ -13,6 +15,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/resource.h>
 #include <optional>
 
 using namespace test_support;
@@ -67,6 +70,8 @@ private slots:
     void save_cancelTouchesNoFile();
     void save_failure_reportsAndKeepsOldFile();
     void save_realDialog_addsTxtToBareName();
+    void open_realDialog_leavesNoCompletionList();
+    void open_textBeyondMemory_refusedAndTypedTextKept();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -275,6 +280,62 @@ void FileExchangeTest::save_realDialog_addsTxtToBareName() {
     QVERIFY(typed);
     QVERIFY(errors_.isEmpty());
     QCOMPARE(ReadBytes(path("result.txt")), QByteArray("\xEF\xBB\xBF" "abc"));
+}
+
+// Through Qt's own dialog, twice: a typed name confirmed with Enter leaves no completion
+// list on the screen, and the next key reaches the window.
+void FileExchangeTest::open_realDialog_leavesNoCompletionList() {
+    WriteBytes(path("kana.txt"), "か");
+    WriteBytes(path("kanji.txt"), "漢");
+    form_->OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    form_->OpenDialog1->setDirectory(dir_->path());
+    for (const QString& name : {QStringLiteral("kana.txt"), QStringLiteral("kanji.txt")}) {
+        bool typed = false;
+        QTimer::singleShot(0, this, [&] {
+            QFileDialog* dialog = form_->OpenDialog1;
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!edit) return dialog->reject();
+            // Typed over the proposed name, as a user would.
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, name);
+            typed = true;
+            // Keys go where a user's go: to the completion list while it is open.
+            QWidget* popup = QApplication::activePopupWidget();
+            QTest::keyClick(popup ? popup : static_cast<QWidget*>(edit), Qt::Key_Return);
+            // A list with a chosen entry takes the first Enter, as it does for a user.
+            if (dialog->isVisible()) QTest::keyClick(edit, Qt::Key_Return);
+            if (dialog->isVisible()) dialog->reject();
+        });
+        form_->Open1->trigger();
+        QVERIFY(typed);
+        QVERIFY(errors_.isEmpty());
+        QTest::qWait(50);
+        QVERIFY(!QApplication::activePopupWidget());
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            QVERIFY2(!(widget->isVisible() && widget->windowType() == Qt::Popup), qPrintable(widget->objectName()));
+    }
+    QCOMPARE(ReadMemoText(*form_->Memo_In), QStringLiteral("漢"));
+    form_->Memo_In->setFocus();
+    QTest::keyClick(form_->Memo_In, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(form_->Memo_In, QStringLiteral("o"));
+    QCOMPARE(ReadMemoText(*form_->Memo_In), QStringLiteral("漢o"));
+}
+
+// Qt's text document does not survive running out of memory: a text that would not fit
+// is refused before it gets there.
+void FileExchangeTest::open_textBeyondMemory_refusedAndTypedTextKept() {
+    WriteBytes(path("lines.txt"), QByteArray("あ\n").repeated(5 * 1000 * 1000));
+    WriteMemoText(*form_->Memo_In, QStringLiteral("手で書いた"));
+    answerDialogs({path("lines.txt")});
+    const int status = RunInChild([&] {
+        const rlimit limit{rlim_t(*ReadMemoryReadings().addressSpaceUsed + (300 << 20)), RLIM_INFINITY};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+        form_->Open1->trigger();
+        if (errors_ != QStringList{QStringLiteral("テキストがメモの容量を超えています")}) return 1;
+        return ReadMemoText(*form_->Memo_In) == QStringLiteral("手で書いた") ? 0 : 2;
+    });
+    QCOMPARE(status, 0);
 }
 
 QTEST_MAIN(FileExchangeTest)

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 #include <new>
 #include <stdexcept>
 
@@ -59,6 +60,13 @@ private slots:
     void errorBox_hasCaptionStopIconAndOk();
 
     void exit_closesWindow();
+
+    void keys_enterMakesLineBreak_data();
+    void keys_enterMakesLineBreak();
+    void keys_enterPressesFocusedButton_data();
+    void keys_enterPressesFocusedButton();
+    void busyPointer_duringWorkAndRestoredAfterFailure();
+    void undo_bringsBackReplacedText();
 
 private:
     std::unique_ptr<TForm1> form_;
@@ -335,6 +343,95 @@ void MainWindowTest::exit_closesWindow() {
     form_->Exit1->trigger();
     QVERIFY(!form_->isVisible());
     QVERIFY(errors_.isEmpty());
+}
+
+void MainWindowTest::keys_enterMakesLineBreak_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Shift+keypad Enter") << int(Qt::Key_Enter) << int(Qt::ShiftModifier | Qt::KeypadModifier);
+}
+
+// A line break, never a line separator (U+2028) that a save would write as is.
+void MainWindowTest::keys_enterMakesLineBreak() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    form_->Memo_In->setFocus();
+    QTest::keyClicks(form_->Memo_In, QStringLiteral("ka"));
+    QTest::keyClick(form_->Memo_In, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClicks(form_->Memo_In, QStringLiteral("ki"));
+    QCOMPARE(ReadMemoText(*form_->Memo_In), QStringLiteral("ka\r\nki"));
+}
+
+void MainWindowTest::keys_enterPressesFocusedButton_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("Button_JB, Enter") << "Button_JB" << int(Qt::Key_Return) << int(Qt::NoModifier) << "か" << "かば";
+    QTest::newRow("Button_BJ, keypad Enter") << "Button_BJ" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "かば"
+                                             << "か";
+    QTest::newRow("Button_Exc, Enter") << "Button_Exc" << int(Qt::Key_Return) << int(Qt::NoModifier) << "" << "か";
+    QTest::newRow("Space still works") << "Button_JB" << int(Qt::Key_Space) << int(Qt::NoModifier) << "か" << "かば";
+}
+
+void MainWindowTest::keys_enterPressesFocusedButton() {
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    WriteMemoText(*form_->Memo_In, QStringLiteral("か"));
+    if (button == "Button_BJ") WriteMemoText(*form_->Memo_In, QStringLiteral("かば"));
+    auto* target = form_->findChild<QPushButton*>(button);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(ReadMemoText(*form_->Memo_In), input);
+    QCOMPARE(ReadMemoText(*form_->Memo_Out), output);
+}
+
+void MainWindowTest::busyPointer_duringWorkAndRestoredAfterFailure() {
+    std::optional<Qt::CursorShape> seen;
+    auto recording = [&](bool fail) {
+        return [&seen, fail](std::u16string_view text) -> std::u16string {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            seen = cursor ? std::optional(cursor->shape()) : std::nullopt;
+            if (fail) throw std::runtime_error("失敗");
+            return std::u16string(text);
+        };
+    };
+    form_->setTranslators(recording(false), recording(true));
+    WriteMemoText(*form_->Memo_In, QStringLiteral("か"));
+    form_->Button_JB->click();
+    QCOMPARE(seen, std::optional(Qt::WaitCursor));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    seen.reset();
+    form_->Button_BJ->click();
+    QCOMPARE(seen, std::optional(Qt::WaitCursor));
+    QCOMPARE(errors_, QStringList{QStringLiteral("失敗")});
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+// A translation, a swap and a load each replace a whole text as one undoable step.
+void MainWindowTest::undo_bringsBackReplacedText() {
+    TForm1& f = *form_;
+    f.Memo_Out->setFocus();
+    TypeText(f.Memo_Out, QStringLiteral("手で書いた"));
+    TypeText(f.Memo_In, QStringLiteral("か"));
+    f.Button_JB->click();
+    QCOMPARE(ReadMemoText(*f.Memo_Out), QStringLiteral("かば"));
+    QTest::keyClick(f.Memo_Out, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(ReadMemoText(*f.Memo_Out), QStringLiteral("手で書いた"));
+
+    f.Button_Exc->click();
+    QCOMPARE(ReadMemoText(*f.Memo_In), QStringLiteral("手で書いた"));
+    QTest::keyClick(f.Memo_In, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(ReadMemoText(*f.Memo_In), QStringLiteral("か"));
+    QTest::keyClick(f.Memo_Out, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(ReadMemoText(*f.Memo_Out), QStringLiteral("手で書いた"));
 }
 
 QTEST_MAIN(MainWindowTest)

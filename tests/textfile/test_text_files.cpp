@@ -66,6 +66,10 @@ void TextFilesTest::load_decodesAndNormalises_data() {
     QTest::newRow("utf-16le, cr") << QByteArray("\xFF\xFE\x41\x00\x0D\x00\x42\x00", 8) << QStringLiteral("A\r\nB");
     QTest::newRow("NUL kept") << QByteArray("a\0b\r\n", 5) << QString(QStringLiteral("a%1b\r\n")).arg(QChar(0));
     QTest::newRow("empty") << QByteArray() << QString();
+    // Only the first mark is a mark: the text after it starts with U+FEFF.
+    QTest::newRow("second utf-8 mark kept") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a") << QStringLiteral("\uFEFFa");
+    QTest::newRow("second utf-16le mark kept") << QByteArray("\xFF\xFE\xFF\xFE\x61\x00", 6) << QStringLiteral("\uFEFFa");
+    QTest::newRow("second utf-16be mark kept") << QByteArray("\xFE\xFF\xFE\xFF\x00\x61", 6) << QStringLiteral("\uFEFFa");
 }
 
 void TextFilesTest::load_decodesAndNormalises() {
@@ -149,6 +153,7 @@ void TextFilesTest::save_writesExactBytes_data() {
     QTest::newRow("two lines, shift_jis") << "a\r\nb" << QByteArray("Shift_JIS") << QByteArray("a\r\nb");
     QTest::newRow("kana, utf-8") << "かば" << QByteArray("UTF-8") << QByteArray("\xEF\xBB\xBF" "かば");
     QTest::newRow("kana, euc-jp") << "かば" << QByteArray("EUC-JP") << QByteArray("\xA4\xAB\xA4\xD0");
+    QTest::newRow("leading U+FEFF, utf-8") << QStringLiteral("\uFEFFa") << QByteArray("UTF-8") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a");
 }
 
 void TextFilesTest::save_writesExactBytes() {

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QLocale>
+
+class QCoreApplication;
+
+namespace i18n {
+
+// Installs Qt's own translation (qtbase: dialogs, context menus, message box buttons, the
+// command-line parser) for `locale`'s languages, where Debian's qt6-translations-l10n
+// provides one. Without it Qt's texts stay English.
+void InstallQtTranslation(QCoreApplication& app, const QLocale& locale = QLocale());
+
+}  // namespace i18n
