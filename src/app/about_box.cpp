@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 #include <QUrl>
 
 TAboutBox* AboutBox = nullptr;
@@ -52,8 +54,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     ProgramIcon = new QLabel(Panel1);
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     ProgramIcon->setGeometry(8, 8, 64, 64);
-    ProgramIcon->setScaledContents(true);
-    ProgramIcon->setPixmap(ProgramEmblem());
+    ProgramIcon->setPixmap(ProgramEmblem(devicePixelRatioF()));
 
     ProductName = MakeLabel(Panel1, "ProductName", 88, 16, 13);
     Version = MakeLabel(Panel1, "Version", 88, 64, 13);
@@ -148,35 +149,39 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TAboutBox::centreFrame() {
-    if (QScreen* screen = (parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+// Centres the box with its frame, as far as the window manager has drawn one; without a
+// frame only if `evenWithoutFrame`. True once a frame was counted.
+bool TAboutBox::centreFrame(bool evenWithoutFrame) {
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return true;
+    // Asked of the window system each time: the widget's own frame geometry is not
+    // updated when the window manager frames the box after it is shown.
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (margins.isNull() && !evenWithoutFrame) return false;
+    QRect frame(QPoint(), size().grownBy(margins));
+    frame.moveCenter(screen->availableGeometry().center());
+    // Placed by its client area, which is what setGeometry means on every platform.
+    setGeometry(QRect(frame.topLeft() + QPoint(margins.left(), margins.top()), size()));
+    return !margins.isNull();
 }
 
 void TAboutBox::showEvent(QShowEvent* event) {
-    if (!shownBefore_) {
-        // Centred on the screen the first time; later where it was left.
-        shownBefore_ = true;
-        awaitingFrame_ = true;
-        centreFrame();
-    }
     QDialog::showEvent(event);
-}
-
-void TAboutBox::moveEvent(QMoveEvent* event) {
-    QDialog::moveEvent(event);
-    // The window manager's frame is known only once it has framed the box: centre again
-    // by the frame, once.
-    if (awaitingFrame_ && frameGeometry().size() != size()) {
-        awaitingFrame_ = false;
-        centreFrame();
+    if (shownBefore_) return;
+    // Centred on the screen the first time; later where it was left. The frame is known
+    // only once the window manager has framed the box, a moment after it is shown.
+    shownBefore_ = true;
+    if (centreFrame(true)) return;
+    awaitingFrame_ = true;
+    for (int delay : {20, 50, 100, 200, 400, 800}) {
+        QTimer::singleShot(delay, this, [this] {
+            if (awaitingFrame_ && isVisible() && centreFrame(false)) awaitingFrame_ = false;
+        });
     }
 }
 
 void TAboutBox::hideEvent(QHideEvent* event) {
+    awaitingFrame_ = false;
     // Closed with Enter while the pointer rests on the link: no Leave will follow.
     CommentsMouseLeave();
     QDialog::hideEvent(event);

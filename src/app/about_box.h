@@ -34,7 +34,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -42,11 +41,11 @@ private:
     void CommentsClick();
     void CommentsMouseEnter();
     void CommentsMouseLeave();
-    void centreFrame();
+    bool centreFrame(bool evenWithoutFrame);
 
     UrlOpener urlOpener_;
     bool shownBefore_ = false;
-    bool awaitingFrame_ = false;  // centred before the window manager framed the box
+    bool awaitingFrame_ = false;  // shown, but not yet framed by the window manager
     bool handPointer_ = false;
 };
 
