@@ -7,11 +7,12 @@ build="$root/build"
 
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-tools-dev qt6-l10n-tools
     fonts-noto-cjk qt6-translations-l10n
     desktop-file-utils appstream
-    locales
+    locales libc-l10n
     acl attr
+    man-db groff-base dpkg-dev file lintian
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "about_box.h"
 #include "app_info.h"
+#include "command_line.h"
 #include "fonts.h"
 #include "main_window.h"
 #include "program_icon.h"
@@ -9,9 +10,12 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    if (const std::optional<int> status = AnswerCommandLine(argc, argv)) return *status;
     QApplication app(argc, argv);
     i18n::InstallQtTranslation(app);
-    QApplication::setApplicationName(QString::fromUtf8(app_info::kTitle));
+    // ASCII: it names the settings folder and the X11 window class, which the desktop
+    // entry's StartupWMClass matches. The window shows its own title.
+    QApplication::setApplicationName(QStringLiteral("mazeko"));
     QApplication::setApplicationVersion(QString::fromLatin1(app_info::kVersion));
     // Lets the desktop (Wayland in particular) match the window to its desktop file and icon.
     QApplication::setDesktopFileName(QString::fromLatin1(app_info::kApplicationId));

@@ -9,6 +9,8 @@
 #include "textfile/stream_decoder.h"
 #include "textfile/stream_encoder.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 #include <string>
 
@@ -21,6 +23,11 @@ std::u16string_view View(const QString& s) {
 }
 
 QStringView View(const std::u16string& s) { return {s.data(), qsizetype(s.size())}; }
+
+QString UndecodableReason(qint64 offset, const QByteArray& charset) {
+    return QCoreApplication::translate("mazeko-cli", "byte %1 is not valid %2")
+        .arg(QString::number(offset), QString::fromLatin1(charset));
+}
 
 // Up to `size` bytes into `buffer`; 0 at the end of the input.
 qsizetype ReadSome(int fd, const QString& name, char* buffer, qsizetype size) {
@@ -62,13 +69,13 @@ private:
         write(encoder_.Encode(View(translated_)));
         translated_.clear();
         if (const auto& error = decoder_.error())
-            throw InputError(name_, textfile::messages::Undecodable(error->offset, error->charset));
+            throw InputError(name_, UndecodableReason(error->offset, error->charset));
     }
 
     void write(const textfile::Encoded& encoded) {
         if (encoded.unencodable) {
             const char32_t c = encoded.unencodable->codePoint;
-            const QString reason = QStringLiteral("U+%1 は %2 で書けません")
+            const QString reason = QCoreApplication::translate("mazeko-cli", "U+%1 cannot be written in %2")
                                        .arg(QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'),
                                             QString::fromLatin1(charset_));
             throw OutputError(name_ + QStringLiteral(": ") + reason, name_, reason);
@@ -101,7 +108,7 @@ void TranslateUtf8(int fd, const QString& name, bool reverse, QByteArray input, 
         offset += qint64(r.consumed);
         if (r.invalid) {
             const auto valid = engine::detail::ValidUtf8Prefix(std::string_view(input.constData(), std::size_t(input.size())));
-            throw InputError(name, textfile::messages::Undecodable(offset + qint64(valid), "UTF-8"));
+            throw InputError(name, UndecodableReason(offset + qint64(valid), "UTF-8"));
         }
         if (atEnd) return;
         const qsizetype held = input.size();

@@ -1,6 +1,7 @@
 #include "filter.h"
 #include "options.h"
 
+#include "i18n/translations.h"
 #include "textfile/atomic_file.h"
 #include "textfile/charset.h"
 #include "textfile/error.h"
@@ -9,6 +10,7 @@
 #include "textfile/open_file.h"
 #include "textfile/posix_io.h"
 
+#include <QCoreApplication>
 #include <QStringEncoder>
 
 #include <cerrno>
@@ -20,8 +22,23 @@
 
 namespace {
 
-const QString kStandardInput = QStringLiteral("標準入力");
-const QString kStandardOutput = QStringLiteral("標準出力");
+QString Tr(const char* text) { return QCoreApplication::translate("mazeko-cli", text); }
+
+// The reason in the user's language: the shared text-file code words its reasons for the
+// window, in Japanese.
+QString ReasonOf(const textfile::Error& error) {
+    switch (error.cause()) {
+    case textfile::Cause::Worded:
+        break;
+    case textfile::Cause::System:
+        return textfile::messages::SystemErrorText(error.errorNumber());
+    case textfile::Cause::NotRegularFile:
+        return Tr("not a regular file");
+    case textfile::Cause::IncompleteWrite:
+        return Tr("%1; the file may now be incomplete").arg(textfile::messages::SystemErrorText(error.errorNumber()));
+    }
+    return error.reason();
+}
 
 void Print(int fd, const QString& text) {
     const QByteArray bytes = QStringEncoder(textfile::LocaleCharset().constData()).encode(text);
@@ -31,7 +48,7 @@ void Print(int fd, const QString& text) {
 // One line, "mazeko-cli: FILE: reason" where the failure names a file.
 void Complain(const textfile::Error& error) {
     QString message = error.file().isEmpty() ? QString::fromUtf8(error.what())
-                                             : QStringLiteral("%1: %2").arg(error.file(), error.reason());
+                                             : QStringLiteral("%1: %2").arg(error.file(), ReasonOf(error));
     // The shared messages end in a blank meant for the window's error box.
     while (message.endsWith(QLatin1Char(' '))) message.chop(1);
     Print(STDERR_FILENO, QStringLiteral("mazeko-cli: %1\n").arg(message));
@@ -44,7 +61,8 @@ public:
     void Write(QByteArrayView bytes) override {
         if (const int error = textfile::posix::WriteAll(STDOUT_FILENO, bytes)) {
             const QString reason = textfile::messages::SystemErrorText(error);
-            throw cli::OutputError(kStandardOutput + QStringLiteral(": ") + reason, kStandardOutput, reason);
+            const QString name = Tr("standard output");
+            throw cli::OutputError(name + QStringLiteral(": ") + reason, name, reason, textfile::Cause::System, error);
         }
     }
 };
@@ -56,7 +74,7 @@ public:
         try {
             file_.Write(bytes);
         } catch (const textfile::Error& e) {
-            throw cli::OutputError(QString::fromUtf8(e.what()), e.file(), e.reason());
+            throw cli::OutputError(QString::fromUtf8(e.what()), e.file(), e.reason(), e.cause(), e.errorNumber());
         }
     }
     void Commit() { file_.Commit(); }
@@ -99,12 +117,12 @@ int Run(const cli::Options& options) {
         // Like cat: a bad input is reported and the others still go through.
         try {
             const bool standardInput = input == "-";
-            const QString shown = standardInput ? kStandardInput : textfile::messages::ShownName(input);
+            const QString shown = standardInput ? Tr("standard input") : textfile::messages::ShownName(input);
             textfile::posix::UniqueFd owned;
             if (!standardInput) owned.reset(textfile::OpenForReading(input, shown, textfile::Accept::RegularOrFifo));
             const int fd = standardInput ? STDIN_FILENO : owned.get();
             if (IsSameFile(fd, outputToWatch))
-                throw cli::InputError(shown, QStringLiteral("入力ファイルが出力ファイルと同じです"));
+                throw cli::InputError(shown, Tr("input file is output file"));
             cli::TranslateStream(fd, shown, options.reverse, charset, sink);
         } catch (const cli::OutputError&) {
             throw;
@@ -121,6 +139,10 @@ int Run(const cli::Options& options) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // For the translators, which follow LC_MESSAGES; it also takes the locale from the
+    // environment, as the charset needs.
+    QCoreApplication app(argc, argv);
+    i18n::InstallTranslations(app);
     QList<QByteArray> arguments;
     for (int i = 0; i < argc; ++i) arguments << QByteArray(argv[i]);
 
@@ -135,7 +157,9 @@ int main(int argc, char* argv[]) {
     }
     if (const auto* error = std::get_if<cli::UsageError>(&command)) {
         Complain(error->message);
-        Print(STDERR_FILENO, cli::UsageLine() + QStringLiteral("\n詳しくは 'mazeko-cli --help' を見てください。\n"));
+        Print(STDERR_FILENO, cli::UsageLine() + QLatin1Char('\n') +
+                                 Tr("Try '%1 --help' for more information.").arg(QStringLiteral("mazeko-cli")) +
+                                 QLatin1Char('\n'));
         return 2;
     }
     try {
@@ -143,7 +167,7 @@ int main(int argc, char* argv[]) {
     } catch (const textfile::Error& e) {
         Complain(e);
     } catch (const std::bad_alloc&) {
-        Complain(QStringLiteral("メモリが足りません"));
+        Complain(Tr("out of memory"));
     }
     return 1;
 }

@@ -3,12 +3,15 @@
 #include "textfile/messages.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 namespace cli {
 
 namespace {
 
 const QString kProgram = QStringLiteral("mazeko-cli");
+
+QString Tr(const char* text) { return QCoreApplication::translate("mazeko-cli", text); }
 
 }  // namespace
 
@@ -45,34 +48,36 @@ Command ParseArguments(const QList<QByteArray>& arguments) {
     }
     if (parser.isSet(help)) return ShowHelp{};
     if (parser.isSet(version)) return ShowVersion{};
-    if (parser.values(output).size() > 1) return UsageError{QStringLiteral("-o は一度だけ指定できます")};
+    if (parser.values(output).size() > 1) return UsageError{Tr("-o may be given only once")};
 
     Options options;
     options.reverse = parser.isSet(reverse);
     options.output = parser.value(output).toLatin1();
-    if (parser.isSet(output) && options.output.isEmpty()) return UsageError{QStringLiteral("-o に出力ファイル名がありません")};
+    if (parser.isSet(output) && options.output.isEmpty()) return UsageError{Tr("-o needs the name of an output file")};
     for (const QString& input : parser.positionalArguments()) options.inputs << input.toLatin1();
     return options;
 }
 
-QString UsageLine() { return QStringLiteral("使い方: %1 [--reverse] [-o OUTPUT] [FILE ...]").arg(kProgram); }
+QString UsageLine() { return Tr("Usage: %1 [--reverse] [-o OUTPUT] [FILE ...]").arg(kProgram); }
 
 QString HelpText() {
-    return UsageLine() + QStringLiteral(
-        "\n"
-        "日本語をモニョ語に翻訳します (--reverse でモニョ語を日本語に)。\n"
-        "FILE がないとき、または FILE が - のときは標準入力を読みます。\n"
-        "各 FILE は UTF-8・UTF-16 のバイト順マークがあればそれで、なければロケールの文字コードで読み、\n"
-        "結果をロケールの文字コードで (マークなしで) 書き出します。改行はそのまま通します。\n"
-        "\n"
-        "  -r, --reverse      モニョ語→日本語\n"
-        "  -o, --output=FILE  結果を FILE に書く (書き終えてから置き換えます。- は標準出力)\n"
-        "  -h, --help         この説明を表示して終了\n"
-        "      --version      バージョンを表示して終了\n"
-        "\n"
-        "終了ステータス: 0 成功、1 ファイルの誤り、2 使い方の誤り。\n");
+    return UsageLine() + QLatin1Char('\n') +
+           Tr("Translates Japanese into Monyo-go (with --reverse, Monyo-go back into Japanese).\n"
+              "With no FILE, or when FILE is -, reads standard input.\n"
+              "A FILE with a UTF-8 or UTF-16 byte-order mark is read as the mark says, any other\n"
+              "in the locale's character set; input that is not valid there is an error.\n"
+              "The result is written in the locale's character set, without a mark; line\n"
+              "breaks pass through unchanged.\n"
+              "\n"
+              "  -r, --reverse      Monyo-go to Japanese\n"
+              "  -o, --output=FILE  write the result to FILE, replacing it only once complete\n"
+              "                     (- is standard output)\n"
+              "  -h, --help         show this help and exit\n"
+              "      --version      show the version and exit\n"
+              "\n"
+              "Exit status: 0 success, 1 a file could not be read or written, 2 wrong usage.\n");
 }
 
-QString VersionText() { return QStringLiteral("%1 (マゼコ) %2\n").arg(kProgram, QStringLiteral(MAZEKO_VERSION)); }
+QString VersionText() { return QStringLiteral("%1 (mazeko) %2\n").arg(kProgram, QStringLiteral(MAZEKO_VERSION)); }
 
 }  // namespace cli

@@ -6,13 +6,25 @@
 
 namespace i18n {
 
-void InstallQtTranslation(QCoreApplication& app, const QLocale& locale) {
+namespace {
+
+void Install(QCoreApplication& app, const QLocale& locale, const QString& catalog, const QString& folder) {
     auto* translator = new QTranslator(&app);
-    if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (translator->load(locale, catalog, QStringLiteral("_"), folder))
         QCoreApplication::installTranslator(translator);
     else
         delete translator;
+}
+
+}  // namespace
+
+void InstallQtTranslation(QCoreApplication& app, const QLocale& locale) {
+    Install(app, locale, QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
+void InstallTranslations(QCoreApplication& app, const QLocale& locale) {
+    InstallQtTranslation(app, locale);
+    Install(app, locale, QStringLiteral("mazeko"), QStringLiteral(":/i18n"));
 }
 
 }  // namespace i18n

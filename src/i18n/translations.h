@@ -11,4 +11,8 @@ namespace i18n {
 // provides one. Without it Qt's texts stay English.
 void InstallQtTranslation(QCoreApplication& app, const QLocale& locale = QLocale());
 
+// Qt's translation and our own (the command-line texts, written in English, translated
+// into Japanese), for the language of LC_MESSAGES.
+void InstallTranslations(QCoreApplication& app, const QLocale& locale = QLocale());
+
 }  // namespace i18n

@@ -69,8 +69,9 @@ AtomicFile::AtomicFile(const QByteArray& nativePath, const QString& shownPath, T
     const bool exists = ::stat(target_.constData(), &targetInfo_) == 0;
     if (exists) {
         if (S_ISDIR(targetInfo_.st_mode)) fail(EISDIR);
-        if (!S_ISREG(targetInfo_.st_mode)) throw Error(messages::Create(shown_, messages::NotRegularFile()), shown_,
-                                                       messages::NotRegularFile());
+        if (!S_ISREG(targetInfo_.st_mode))
+            throw Error(messages::Create(shown_, messages::NotRegularFile()), shown_, messages::NotRegularFile(),
+                        Cause::NotRegularFile);
         // Opening for writing is the permission check every way of saving must pass.
         targetFd_.reset(posix::Open(target_, O_WRONLY));
         if (!targetFd_.valid()) fail(errno);
@@ -185,7 +186,8 @@ void AtomicFile::copyIntoTarget() {
 
     auto failPartway = [this](int error) {
         const QString reason = messages::SystemErrorText(error);
-        throw Error(messages::IncompleteWrite(shown_, reason), shown_, reason);
+        throw Error(messages::IncompleteWrite(shown_, reason), shown_, messages::Incomplete(reason),
+                    Cause::IncompleteWrite, error);
     };
     QByteArray buffer(qsizetype(1) << 20, Qt::Uninitialized);
     for (qint64 offset = 0; offset < size_;) {
@@ -213,7 +215,7 @@ void AtomicFile::discardTemporary() {
 void AtomicFile::fail(int error) {
     discardTemporary();
     const QString reason = messages::SystemErrorText(error);
-    throw Error(messages::Create(shown_, reason), shown_, reason);
+    throw Error(messages::Create(shown_, reason), shown_, reason, Cause::System, error);
 }
 
 }  // namespace textfile

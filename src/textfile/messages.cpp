@@ -35,13 +35,12 @@ QString Create(const QString& path, const QString& reason) {
     return QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(Absolute(path), reason);
 }
 
-QString IncompleteWrite(const QString& path, const QString& reason) {
-    return QStringLiteral("ファイル \"%1\" への書き込みが途中で失敗しました。%2。ファイルの内容は不完全になっているおそれがあります")
-        .arg(Absolute(path), reason);
+QString Incomplete(const QString& reason) {
+    return QStringLiteral("%1。ファイルの内容は不完全になっているおそれがあります").arg(reason);
 }
 
-QString Undecodable(qint64 offset, const QByteArray& charset) {
-    return QStringLiteral("バイト %1 は %2 として正しくありません").arg(QString::number(offset), QString::fromLatin1(charset));
+QString IncompleteWrite(const QString& path, const QString& reason) {
+    return QStringLiteral("ファイル \"%1\" への書き込みが途中で失敗しました。%2").arg(Absolute(path), Incomplete(reason));
 }
 
 QString ShownName(const QByteArray& name) {

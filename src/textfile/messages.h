@@ -14,11 +14,11 @@ QString Create(const QString& path, const QString& reason);
 // A write into the file itself that stopped part-way: the one failure after which the old
 // content is not kept.
 QString IncompleteWrite(const QString& path, const QString& reason);
+// The reason of such a write, saying that the file may be incomplete.
+QString Incomplete(const QString& reason);
 QString NotUtf8(const QString& path);
 QString NotUtf8Reason();
 QString NotRegularFile();
-// The bytes from `offset` on (counted from the start of the file) are not text in `charset`.
-QString Undecodable(qint64 offset, const QByteArray& charset);
 // A file name as bytes, shown in the locale's character set; bytes that are not valid
 // there are shown escaped, as \xE9.
 QString ShownName(const QByteArray& name);

@@ -15,8 +15,14 @@ namespace textfile {
 
 namespace {
 
-[[noreturn]] void Fail(const QString& path, const QString& reason) {
-    throw Error(messages::Open(path, reason), path, reason);
+[[noreturn]] void Fail(const QString& path, int error) {
+    const QString reason = messages::SystemErrorText(error);
+    throw Error(messages::Open(path, reason), path, reason, Cause::System, error);
+}
+
+[[noreturn]] void FailNotRegular(const QString& path) {
+    const QString reason = messages::NotRegularFile();
+    throw Error(messages::Open(path, reason), path, reason, Cause::NotRegularFile);
 }
 
 }  // namespace
@@ -28,23 +34,23 @@ int OpenForReading(const QString& path, Accept accept) {
 int OpenForReading(const QByteArray& name, const QString& shown, Accept accept) {
     // Non-blocking, or opening a FIFO would wait for a writer before we can look at it.
     int fd = posix::Open(name, O_RDONLY | O_NONBLOCK);
-    if (fd < 0) Fail(shown, messages::SystemErrorText(errno));
+    if (fd < 0) Fail(shown, errno);
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         const int error = errno;
         ::close(fd);
-        Fail(shown, messages::SystemErrorText(error));
+        Fail(shown, error);
     }
     if (S_ISREG(info.st_mode)) {
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         return fd;
     }
     ::close(fd);
-    if (S_ISDIR(info.st_mode)) Fail(shown, messages::SystemErrorText(EISDIR));
-    if (!S_ISFIFO(info.st_mode) || accept != Accept::RegularOrFifo) Fail(shown, messages::NotRegularFile());
+    if (S_ISDIR(info.st_mode)) Fail(shown, EISDIR);
+    if (!S_ISFIFO(info.st_mode) || accept != Accept::RegularOrFifo) FailNotRegular(shown);
     // A FIFO given as input is read as its writer writes, so wait for one like any reader.
     fd = posix::Open(name, O_RDONLY);
-    if (fd < 0) Fail(shown, messages::SystemErrorText(errno));
+    if (fd < 0) Fail(shown, errno);
     return fd;
 }
 

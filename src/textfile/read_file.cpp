@@ -15,8 +15,9 @@ namespace textfile {
 
 namespace {
 
-[[noreturn]] void Fail(const QString& path, const QString& reason) {
-    throw Error(messages::Open(path, reason), path, reason);
+[[noreturn]] void Fail(const QString& path, int error) {
+    const QString reason = messages::SystemErrorText(error);
+    throw Error(messages::Open(path, reason), path, reason, Cause::System, error);
 }
 
 }  // namespace
@@ -26,7 +27,7 @@ QByteArray ReadRegularFile(const QString& path) {
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
 
     struct stat info {};
-    if (::fstat(fd, &info) != 0) Fail(path, messages::SystemErrorText(errno));
+    if (::fstat(fd, &info) != 0) Fail(path, errno);
 
     QByteArray bytes;
     bytes.resize(qsizetype(info.st_size));
@@ -37,14 +38,14 @@ QByteArray ReadRegularFile(const QString& path) {
             char probe;
             const ssize_t n = posix::ReadSome(fd, &probe, 1);
             if (n == 0) break;
-            if (n < 0) Fail(path, messages::SystemErrorText(errno));
+            if (n < 0) Fail(path, errno);
             bytes.append(probe);
             bytes.resize(bytes.size() + 64 * 1024);
             filled += 1;
             continue;
         }
         const ssize_t n = posix::ReadSome(fd, bytes.data() + filled, std::size_t(bytes.size() - filled));
-        if (n < 0) Fail(path, messages::SystemErrorText(errno));
+        if (n < 0) Fail(path, errno);
         if (n == 0) break;
         filled += n;
     }

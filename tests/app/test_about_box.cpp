@@ -207,13 +207,17 @@ void AboutBoxTest::link_pointerIsHandWhileOver() {
 
 void AboutBoxTest::icons_haveEverySizeWithTransparency() {
     const QIcon icon = ProgramIcon();
-    for (int size : {16, 24, 32, 48, 256}) {
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
         QVERIFY(icon.pixmap(size).hasAlphaChannel());
     }
-    const QPixmap emblem = ProgramEmblem();
-    QCOMPARE(emblem.size(), QSize(64, 64));
-    QVERIFY(emblem.hasAlphaChannel());
+    // At scale 2 the emblem keeps its 64 logical pixels with four times the detail.
+    for (qreal ratio : {1.0, 2.0}) {
+        const QPixmap emblem = ProgramEmblem(ratio);
+        QCOMPARE(emblem.deviceIndependentSize(), QSizeF(64, 64));
+        QCOMPARE(emblem.size(), QSize(64, 64) * ratio);
+        QVERIFY(emblem.hasAlphaChannel());
+    }
     QVERIFY(!about_->ProgramIcon->pixmap().isNull());
 }
 

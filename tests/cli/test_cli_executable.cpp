@@ -61,6 +61,8 @@ private slots:
     void openPipe_answersEachLineAtOnce();
     void interruptedOutputFile_leavesNothing();
     void dashOutput_isStandardOutput();
+    void messages_followTheLanguage_data();
+    void messages_followTheLanguage();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -115,10 +117,10 @@ void CliExecutableTest::eachInputIsOneText() {
 void CliExecutableTest::helpAndVersion() {
     const Result help = Run({"--help"});
     QCOMPARE(help.exitCode, 0);
-    QVERIFY(help.out.contains("使い方: mazeko-cli [--reverse] [-o OUTPUT] [FILE ...]"));
+    QVERIFY(help.out.contains("Usage: mazeko-cli [--reverse] [-o OUTPUT] [FILE ...]"));
     const Result version = Run({"--version"});
     QCOMPARE(version.exitCode, 0);
-    QVERIFY(version.out.startsWith("mazeko-cli (マゼコ) 1.0.0"));
+    QVERIFY(version.out.startsWith("mazeko-cli (mazeko) 1.0.0"));
 }
 
 void CliExecutableTest::wrongUsage_exitsTwo() {
@@ -126,7 +128,7 @@ void CliExecutableTest::wrongUsage_exitsTwo() {
         const Result r = Run(arguments);
         QCOMPARE(r.exitCode, 2);
         QVERIFY(r.out.isEmpty());
-        QVERIFY2(r.err.contains("使い方: mazeko-cli"), r.err.constData());
+        QVERIFY2(r.err.contains("Usage: mazeko-cli"), r.err.constData());
     }
 }
 
@@ -135,8 +137,8 @@ void CliExecutableTest::badInput_reportsOneLineAndGoesOn_data() {
     QTest::addColumn<QByteArray>("reason");
     QTest::newRow("missing") << "missing.txt" << QByteArray("No such file or directory");
     QTest::newRow("folder") << "folder" << QByteArray("Is a directory");
-    QTest::newRow("device") << "/dev/zero" << QByteArray("通常のファイルではありません");
-    QTest::newRow("invalid utf-8 after mark") << "bad.txt" << QByteArray("バイト 3 は UTF-8 として正しくありません");
+    QTest::newRow("device") << "/dev/zero" << QByteArray("not a regular file");
+    QTest::newRow("invalid utf-8 after mark") << "bad.txt" << QByteArray("byte 3 is not valid UTF-8");
 }
 
 void CliExecutableTest::badInput_reportsOneLineAndGoesOn() {
@@ -230,11 +232,11 @@ void CliExecutableTest::undecodableInput_isAnErrorWithItsOffset_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QByteArray>("reason");
     QTest::newRow("shift_jis under a utf-8 locale") << QByteArray("\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\n")
-                                                    << QByteArray("バイト 0 は UTF-8 として正しくありません");
-    QTest::newRow("bad byte later") << QByteArray("かな\n\xFF") << QByteArray("バイト 7 は UTF-8 として正しくありません");
-    QTest::newRow("cut-off sequence at the end") << QByteArray("か\xE3\x81") << QByteArray("バイト 3 は UTF-8 として正しくありません");
+                                                    << QByteArray("byte 0 is not valid UTF-8");
+    QTest::newRow("bad byte later") << QByteArray("かな\n\xFF") << QByteArray("byte 7 is not valid UTF-8");
+    QTest::newRow("cut-off sequence at the end") << QByteArray("か\xE3\x81") << QByteArray("byte 3 is not valid UTF-8");
     QTest::newRow("odd byte of utf-16") << QByteArray("\xFF\xFE\x4B\x30\x0A", 5)
-                                        << QByteArray("バイト 4 は UTF-16LE として正しくありません");
+                                        << QByteArray("byte 4 is not valid UTF-16LE");
 }
 
 // Nothing is replaced silently: the file is refused, and "-o f f" leaves f as it was.
@@ -278,7 +280,7 @@ void CliExecutableTest::inputIsOutput_isRefused() {
     shell.start("sh", {"-c", QStringLiteral("'%1' g.txt f.txt g.txt >> f.txt").arg(QStringLiteral(MAZEKO_CLI))});
     QVERIFY(shell.waitForFinished(10000));
     QCOMPARE(shell.exitCode(), 1);
-    QCOMPARE(shell.readAllStandardError(), QByteArray("mazeko-cli: f.txt: 入力ファイルが出力ファイルと同じです\n"));
+    QCOMPARE(shell.readAllStandardError(), QByteArray("mazeko-cli: f.txt: input file is output file\n"));
     QCOMPARE(ReadBytes(path("f.txt")), QByteArray(600 * 1024, 'a') + "かばかば");
 }
 
@@ -338,6 +340,42 @@ void CliExecutableTest::dashOutput_isStandardOutput() {
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QByteArray("かば"));
     QVERIFY(!QFile::exists("-"));
+}
+
+void CliExecutableTest::messages_followTheLanguage_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("C, missing file") << "C" << QStringList{"/nonexistent/x"}
+                                     << QByteArray("mazeko-cli: /nonexistent/x: No such file or directory\n");
+    QTest::newRow("C, wrong option") << "C" << QStringList{"--bogus"}
+                                     << QByteArray("mazeko-cli: Unknown option 'bogus'.\n"
+                                                   "Usage: mazeko-cli [--reverse] [-o OUTPUT] [FILE ...]\n"
+                                                   "Try 'mazeko-cli --help' for more information.\n");
+    QTest::newRow("ja, missing file") << "ja_JP.UTF-8" << QStringList{"/nonexistent/x"}
+                                      << QByteArray("mazeko-cli: /nonexistent/x: そのようなファイルやディレクトリはありません\n");
+    QTest::newRow("ja, wrong option") << "ja_JP.UTF-8" << QStringList{"--bogus"}
+                                      << QByteArray("mazeko-cli: 'bogus' は未知のオプションです。\n"
+                                                    "使い方: mazeko-cli [--reverse] [-o OUTPUT] [FILE ...]\n"
+                                                    "詳しくは 'mazeko-cli --help' を見てください。\n");
+    QTest::newRow("ja, not a regular file") << "ja_JP.UTF-8" << QStringList{"/dev/zero"}
+                                            << QByteArray("mazeko-cli: /dev/zero: 通常のファイルではありません\n");
+}
+
+// Like coreutils: the language of LC_MESSAGES, the system's reasons included.
+void CliExecutableTest::messages_followTheLanguage() {
+    QFETCH(QString, locale);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, err);
+    if (locale != "C") {
+        QProcess localedef;
+        localedef.start("localedef", {"--no-warnings=ascii", "-i", "ja_JP", "-f", "UTF-8", path(locale)});
+        QVERIFY(localedef.waitForFinished(60000));
+        QVERIFY2(QFileInfo(path(locale)).isDir(), localedef.readAllStandardError().constData());
+    }
+    const Result r = Run(arguments, {}, {"LOCPATH=" + dir_->path(), "LANG=" + locale, "LC_ALL=" + locale, "LANGUAGE="});
+    QVERIFY(r.exitCode == 1 || r.exitCode == 2);
+    QCOMPARE(r.err, err);
 }
 
 QTEST_GUILESS_MAIN(CliExecutableTest)

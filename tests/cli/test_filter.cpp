@@ -184,7 +184,7 @@ void FilterTest::randomBytes_anyPieceSize_matchWholeText() {
         const QByteArray where = content.toHex(' ') + (reverse ? " (reverse)" : " (forward)");
         QVERIFY2(failed == expectError, where.constData());
         if (decoded.errorOffset)
-            QVERIFY2(reason.startsWith(QStringLiteral("バイト %1 は").arg(*decoded.errorOffset)),
+            QVERIFY2(reason.startsWith(QStringLiteral("byte %1 is not valid").arg(*decoded.errorOffset)),
                      (where + " " + reason.toUtf8()).constData());
         if (!failed) QVERIFY2(actual == expected, where.constData());
     }

@@ -15,8 +15,16 @@ set(expected
     share/icons/hicolor/24x24/apps/${APP_ID}.png
     share/icons/hicolor/32x32/apps/${APP_ID}.png
     share/icons/hicolor/48x48/apps/${APP_ID}.png
+    share/icons/hicolor/64x64/apps/${APP_ID}.png
+    share/icons/hicolor/128x128/apps/${APP_ID}.png
     share/icons/hicolor/256x256/apps/${APP_ID}.png
     share/icons/hicolor/scalable/apps/${APP_ID}.svg
+    share/man/man1/mazeko.1.gz
+    share/man/man1/mazeko-cli.1.gz
+    share/man/ja/man1/mazeko.1.gz
+    share/man/ja/man1/mazeko-cli.1.gz
+    share/doc/mazeko/copyright
+    share/doc/mazeko/changelog.gz
 )
 foreach(file IN LISTS expected)
     if(NOT EXISTS "${PREFIX}/${file}")
@@ -25,7 +33,8 @@ foreach(file IN LISTS expected)
 endforeach()
 
 file(READ "${PREFIX}/share/applications/${APP_ID}.desktop" desktop)
-foreach(line "Name=マゼコ" "Comment=モニョ語翻訳ソフトウェア" "Icon=${APP_ID}" "Exec=mazeko\n" "Categories=Utility;")
+foreach(line "Name=マゼコ" "Comment[ja]=モニョ語翻訳ソフトウェア" "Icon=${APP_ID}" "Exec=mazeko\n" "Categories=Utility;"
+             "StartupWMClass=mazeko\n" "Keywords=Monyo;" "Keywords[ja]=モニョ語;")
     string(FIND "${desktop}" "${line}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "desktop file lacks: ${line}")
@@ -36,4 +45,17 @@ file(READ "${PREFIX}/share/metainfo/${APP_ID}.metainfo.xml" metainfo)
 string(FIND "${metainfo}" "<release version=\"1.0.0\" date=\"2012-05-27\"/>" at)
 if(at EQUAL -1)
     message(FATAL_ERROR "metainfo lacks the 1.0.0 release")
+endif()
+foreach(part "<binary>mazeko-cli</binary>" "<name>マゼコ開発チーム</name>" "<p xml:lang=\"ja\">")
+    string(FIND "${metainfo}" "${part}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "metainfo lacks: ${part}")
+    endif()
+endforeach()
+
+# The licence the metainfo declares is the one in the tree.
+file(READ "${PREFIX}/share/doc/mazeko/copyright" copyright)
+string(FIND "${copyright}" "Permission is hereby granted, free of charge" at)
+if(at EQUAL -1 OR NOT metainfo MATCHES "<project_license>MIT</project_license>")
+    message(FATAL_ERROR "the installed licence is not the MIT licence the metainfo declares")
 endif()

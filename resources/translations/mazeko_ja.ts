@@ -1,0 +1,108 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP">
+<context>
+    <name>mazeko-cli</name>
+    <message>
+        <source>byte %1 is not valid %2</source>
+        <translation>バイト %1 は %2 として正しくありません</translation>
+    </message>
+    <message>
+        <source>U+%1 cannot be written in %2</source>
+        <translation>U+%1 は %2 で書けません</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>%1; the file may now be incomplete</source>
+        <translation>%1。ファイルの内容は不完全になっているおそれがあります</translation>
+    </message>
+    <message>
+        <source>standard input</source>
+        <translation>標準入力</translation>
+    </message>
+    <message>
+        <source>standard output</source>
+        <translation>標準出力</translation>
+    </message>
+    <message>
+        <source>input file is output file</source>
+        <translation>入力ファイルが出力ファイルと同じです</translation>
+    </message>
+    <message>
+        <source>Try &apos;%1 --help&apos; for more information.</source>
+        <translation>詳しくは &apos;%1 --help&apos; を見てください。</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>メモリが足りません</translation>
+    </message>
+    <message>
+        <source>-o may be given only once</source>
+        <translation>-o は一度だけ指定できます</translation>
+    </message>
+    <message>
+        <source>-o needs the name of an output file</source>
+        <translation>-o に出力ファイル名がありません</translation>
+    </message>
+    <message>
+        <source>Usage: %1 [--reverse] [-o OUTPUT] [FILE ...]</source>
+        <translation>使い方: %1 [--reverse] [-o OUTPUT] [FILE ...]</translation>
+    </message>
+    <message>
+        <source>Translates Japanese into Monyo-go (with --reverse, Monyo-go back into Japanese).
+With no FILE, or when FILE is -, reads standard input.
+A FILE with a UTF-8 or UTF-16 byte-order mark is read as the mark says, any other
+in the locale&apos;s character set; input that is not valid there is an error.
+The result is written in the locale&apos;s character set, without a mark; line
+breaks pass through unchanged.
+
+  -r, --reverse      Monyo-go to Japanese
+  -o, --output=FILE  write the result to FILE, replacing it only once complete
+                     (- is standard output)
+  -h, --help         show this help and exit
+      --version      show the version and exit
+
+Exit status: 0 success, 1 a file could not be read or written, 2 wrong usage.
+</source>
+        <translation>日本語をモニョ語に翻訳します (--reverse でモニョ語を日本語に)。
+FILE がないとき、または FILE が - のときは標準入力を読みます。
+各 FILE は UTF-8・UTF-16 のバイト順マークがあればそれで、なければロケールの文字コードで読み、
+その文字コードとして正しくない入力は誤りとします。
+結果をロケールの文字コードで (マークなしで) 書き出します。改行はそのまま通します。
+
+  -r, --reverse      モニョ語→日本語
+  -o, --output=FILE  結果を FILE に書く (書き終えてから置き換えます。- は標準出力)
+  -h, --help         この説明を表示して終了
+      --version      バージョンを表示して終了
+
+終了ステータス: 0 成功、1 ファイルの誤り、2 使い方の誤り。
+</translation>
+    </message>
+</context>
+<context>
+    <name>mazeko</name>
+    <message>
+        <source>Usage: %1 [--help] [--version]</source>
+        <translation>使い方: %1 [--help] [--version]</translation>
+    </message>
+    <message>
+        <source>Translates Japanese into Monyo-go and back, in a window.
+It takes no files or options: open a text file from the File menu, or drop
+one onto the upper text area. For scripts, use mazeko-cli.
+
+  -h, --help     show this help and exit
+      --version  show the version and exit
+</source>
+        <translation>日本語とモニョ語を相互に翻訳するウィンドウを開きます。
+ファイルやオプションは取りません。テキストファイルは「ファイル」メニューから開くか、
+上のテキスト欄にドロップしてください。スクリプトからは mazeko-cli を使います。
+
+  -h, --help     この説明を表示して終了
+      --version  バージョンを表示して終了
+</translation>
+    </message>
+</context>
+</TS>

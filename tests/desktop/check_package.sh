@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the Debian package with CPack and runs lintian on it: no errors, and no warnings.
+# Exits 77 (skipped) where the tools are missing.
+set -euo pipefail
+build=$1
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian; do
+    command -v "$tool" > /dev/null || { echo "skipped: $tool is not installed" >&2; exit 77; }
+done
+cd "$build"
+rm -f mazeko_*.deb
+cpack -G DEB > cpack.log 2>&1 || { cat cpack.log >&2; exit 1; }
+deb=$(ls mazeko_*.deb)
+dpkg-deb -f "$deb" Package Depends Recommends
+contents=$(dpkg-deb -c "$deb")
+for file in usr/bin/mazeko usr/bin/mazeko-cli usr/share/man/man1/mazeko-cli.1.gz usr/share/man/ja/man1/mazeko.1.gz \
+            usr/share/applications/io.github.mazeko.Mazeko.desktop usr/share/metainfo/io.github.mazeko.Mazeko.metainfo.xml \
+            usr/share/icons/hicolor/128x128/apps/io.github.mazeko.Mazeko.png usr/share/doc/mazeko/copyright; do
+    grep -q " ./$file\$" <<< "$contents" || { echo "missing from the package: $file" >&2; exit 1; }
+done
+report=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+echo "$report"
+if grep -qE '^(E|W):' <<< "$report"; then exit 1; fi
