@@ -36,6 +36,10 @@
         <translation>詳しくは &apos;%1 --help&apos; を見てください。</translation>
     </message>
     <message>
+        <source>MAZEKO_SCAN: no scan path &apos;%1&apos; on this CPU (it has: %2)</source>
+        <translation>MAZEKO_SCAN: この CPU には走査方式 &apos;%1&apos; がありません (あるのは %2)</translation>
+    </message>
+    <message>
         <source>out of memory</source>
         <translation>メモリが足りません</translation>
     </message>

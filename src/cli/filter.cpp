@@ -1,5 +1,7 @@
 #include "filter.h"
 
+#include "parallel_translation.h"
+
 #include "engine/stream_translator.h"
 #include "engine/utf8_scan.h"
 #include "textfile/charset.h"
@@ -13,6 +15,8 @@
 
 #include <cerrno>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace cli {
 
@@ -24,10 +28,6 @@ std::u16string_view View(const QString& s) {
 
 QStringView View(const std::u16string& s) { return {s.data(), qsizetype(s.size())}; }
 
-QString UndecodableReason(qint64 offset, const QByteArray& charset) {
-    return QCoreApplication::translate("mazeko-cli", "byte %1 is not valid %2")
-        .arg(QString::number(offset), QString::fromLatin1(charset));
-}
 
 // Up to `size` bytes into `buffer`; 0 at the end of the input.
 qsizetype ReadSome(int fd, const QString& name, char* buffer, qsizetype size) {
@@ -73,6 +73,7 @@ private:
     }
 
     void write(const textfile::Encoded& encoded) {
+        sink_.Write(encoded.body);
         if (encoded.unencodable) {
             const char32_t c = encoded.unencodable->codePoint;
             const QString reason = QCoreApplication::translate("mazeko-cli", "U+%1 cannot be written in %2")
@@ -80,7 +81,6 @@ private:
                                             QString::fromLatin1(charset_));
             throw OutputError(name_ + QStringLiteral(": ") + reason, name_, reason);
         }
-        sink_.Write(encoded.body);
     }
 
     textfile::StreamDecoder decoder_;
@@ -96,8 +96,8 @@ private:
 // UTF-8 in and out, the usual case: translated as bytes, without decoding and encoding
 // every character. `input` is what was read already, from `offset` in the file on.
 void TranslateUtf8(int fd, const QString& name, bool reverse, QByteArray input, qint64 offset, bool atEnd,
-                   Sink& sink, qsizetype pieceSize) {
-    const auto scan = reverse ? engine::detail::ScanBJUtf8 : engine::detail::ScanJBUtf8;
+                   Sink& sink, qsizetype pieceSize, const engine::detail::Utf8Kernel& kernel) {
+    const auto scan = reverse ? kernel.reverse : kernel.forward;
     QByteArray output;
     for (;;) {
         output.resize(2 * input.size() + 4);
@@ -121,12 +121,22 @@ void TranslateUtf8(int fd, const QString& name, bool reverse, QByteArray input, 
 
 }  // namespace
 
+QString UndecodableReason(qint64 offset, const QByteArray& charset) {
+    return QCoreApplication::translate("mazeko-cli", "byte %1 is not valid %2")
+        .arg(QString::number(offset), QString::fromLatin1(charset));
+}
+
 textfile::Error InputError(const QString& name, const QString& reason) {
     return textfile::Error(name + QStringLiteral(": ") + reason, name, reason);
 }
 
+void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray& charset, Sink& sink) {
+    TranslateStream(fd, name, reverse, charset, sink, StreamOptions{});
+}
+
 void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray& charset, Sink& sink,
-                     qsizetype pieceSize) {
+                     const StreamOptions& options) {
+    const qsizetype pieceSize = options.pieceSize;
     // Enough of the start to know the mark, and no more: a terminal sends a line at a time.
     QByteArray head;
     bool atEnd = false;
@@ -140,8 +150,20 @@ void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray
     const textfile::Mark mark = textfile::DetectMark(head);
     const bool utf8Input = mark.encoding == textfile::Encoding::Utf8 ||
                            (mark.encoding == textfile::Encoding::Locale && textfile::IsUtf8(charset));
-    if (utf8Input && textfile::IsUtf8(charset))
-        return TranslateUtf8(fd, name, reverse, head.sliced(mark.length), mark.length, atEnd, sink, pieceSize);
+    if (utf8Input && textfile::IsUtf8(charset)) {
+        const engine::detail::Utf8Kernel& kernel = options.kernel ? *options.kernel : engine::detail::ActiveUtf8Kernel();
+        struct stat info {};
+        // Pipes and terminals stay sequential: their text arrives as it is written.
+        if (options.parallelPieceSize > 0 && !atEnd && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+            qint64(info.st_size) - mark.length >= 4 * qint64(options.parallelPieceSize)) {
+            const std::optional<qint64> rest =
+                TranslateInParallel(fd, mark.length, name, reverse, kernel, options.parallelPieceSize, sink);
+            if (!rest) return;
+            if (::lseek(fd, off_t(*rest), SEEK_SET) < 0) throw InputError(name, textfile::messages::SystemErrorText(errno));
+            return TranslateUtf8(fd, name, reverse, QByteArray(), *rest, false, sink, pieceSize, kernel);
+        }
+        return TranslateUtf8(fd, name, reverse, head.sliced(mark.length), mark.length, atEnd, sink, pieceSize, kernel);
+    }
 
     DecodingTranslator translator(textfile::StreamDecoder(charset, mark.encoding, mark.length), reverse, charset, name,
                                   sink);

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "engine/scan_kernels.h"
 #include "textfile/error.h"
 
 namespace cli {
@@ -27,11 +28,22 @@ public:
 // comes back at once. `name` is how failures name the input. Throws textfile::Error for
 // the input (file() is `name`), among them a byte sequence that is not valid in the
 // input's character set, named by its offset; OutputError for the output.
-// `pieceSize` is how much is read at a time.
+void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray& charset, Sink& sink);
+
+struct StreamOptions {
+    qsizetype pieceSize = 64 * 1024;                  // how much is read at a time
+    const engine::detail::Utf8Kernel* kernel = nullptr;  // UTF-8 scan; nullptr: the active one
+    // A regular UTF-8 file of at least four such pieces is translated on two threads;
+    // 0: never.
+    qsizetype parallelPieceSize = 512 * 1024;
+};
 void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray& charset, Sink& sink,
-                     qsizetype pieceSize = 64 * 1024);
+                     const StreamOptions& options);
 
 // The failure of an input, worded "NAME: reason".
 textfile::Error InputError(const QString& name, const QString& reason);
+
+// The reason for bytes that are not valid in the input's character set.
+QString UndecodableReason(qint64 offset, const QByteArray& charset);
 
 }  // namespace cli

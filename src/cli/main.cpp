@@ -1,6 +1,7 @@
 #include "filter.h"
 #include "options.h"
 
+#include "engine/scan_kernels.h"
 #include "i18n/translations.h"
 #include "textfile/atomic_file.h"
 #include "textfile/charset.h"
@@ -14,6 +15,7 @@
 #include <QStringEncoder>
 
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <optional>
@@ -147,6 +149,14 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < argc; ++i) arguments << QByteArray(argv[i]);
 
     const cli::Command command = cli::ParseArguments(arguments);
+    // A path forced by name must exist here: a silent fallback would mislead a benchmark.
+    if (const char* forced = std::getenv("MAZEKO_SCAN"); forced && *forced && !engine::detail::FindUtf8Kernel(forced)) {
+        QStringList names;
+        for (const auto& kernel : engine::detail::AvailableUtf8Kernels()) names << QString::fromLatin1(kernel.name);
+        Complain(Tr("MAZEKO_SCAN: no scan path '%1' on this CPU (it has: %2)")
+                     .arg(QString::fromLocal8Bit(forced), names.join(QStringLiteral(", "))));
+        return 2;
+    }
     if (std::holds_alternative<cli::ShowHelp>(command)) {
         Print(STDOUT_FILENO, cli::HelpText());
         return 0;

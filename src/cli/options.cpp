@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include "engine/scan_kernels.h"
 #include "textfile/messages.h"
 
 #include <QCommandLineParser>
@@ -78,6 +79,12 @@ QString HelpText() {
               "Exit status: 0 success, 1 a file could not be read or written, 2 wrong usage.\n");
 }
 
-QString VersionText() { return QStringLiteral("%1 (mazeko) %2\n").arg(kProgram, QStringLiteral(MAZEKO_VERSION)); }
+QString VersionText() {
+    QStringList available;
+    for (const auto& kernel : engine::detail::AvailableUtf8Kernels()) available << QString::fromLatin1(kernel.name);
+    return QStringLiteral("%1 (mazeko) %2\nscan: %3 (this CPU: %4)\n")
+        .arg(kProgram, QStringLiteral(MAZEKO_VERSION), QString::fromLatin1(engine::detail::ActiveUtf8Kernel().name),
+             available.join(QStringLiteral(", ")));
+}
 
 }  // namespace cli

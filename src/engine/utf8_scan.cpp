@@ -86,7 +86,8 @@ inline char32_t ThreeByteCodePoint(std::uint32_t w) noexcept {
     return ((w & 0x0Fu) << 12) | (((w >> 8) & 0x3Fu) << 6) | ((w >> 16) & 0x3Fu);
 }
 
-inline bool ValidThreeByte(char32_t cp) noexcept { return (cp >= 0x800) & ((cp < 0xD800) | (cp > 0xDFFF)); }
+// 1 or 0, to be combined with & without a branch.
+inline unsigned ValidThreeByte(char32_t cp) noexcept { return unsigned(cp >= 0x800) & unsigned((cp < 0xD800) | (cp > 0xDFFF)); }
 
 // The code point of a valid three-byte sequence in the low bytes of `w` (the whole kana
 // block and most of Japanese text), or of a single ASCII byte; 0 for anything else.
@@ -126,7 +127,9 @@ inline State Take(State s, char* out, unsigned k, std::uint32_t w, int length) n
         s.lastDropped = s.canPair & kana::kIsBrow[k];
         s.canPair = kana::kKeepsBrow[k] & !s.lastDropped;
         Store32(out + s.o, w);
-        s.o += s.lastDropped ? 0 : std::size_t(length);
+        // A mask, not a choice: the compiler turns the choice into a jump that Japanese
+        // text mispredicts.
+        s.o += std::size_t(length) & (std::size_t(s.lastDropped) - 1);
     }
     s.i += std::size_t(length);
     return s;
@@ -148,24 +151,24 @@ inline State TakeAsciiWindow(State s, const unsigned char* in, char* out) noexce
     return s;
 }
 
-// When the scan stops early, the last code point is taken back if what follows it can
-// still change its translation (it takes an insertion, or it would drop a b-row kana), so
-// that the next scan starts afresh on it. It is found again by stepping back over
+// When the scan stops early, at the end of the bytes or before invalid ones, the last code
+// point is taken back if what follows it can still change its translation (it takes an
+// insertion, or it would drop a b-row kana), so that the next scan starts afresh on it:
+// however the input is cut, the same bytes come out before an error. It is found again by stepping back over
 // continuation bytes.
 template <bool Forward>
 inline Utf8ScanResult Stop(const State& s, const unsigned char* in, bool invalid) noexcept {
     const bool decided = Forward ? s.pending == 0 : !s.canPair;
-    if (s.i == 0 || s.lastDropped || (decided && !invalid)) return {s.i, s.o, invalid};
+    if (s.i == 0 || s.lastDropped || decided) return {s.i, s.o, invalid};
     std::size_t start = s.i - 1;
     while (start > 0 && (in[start] & 0xC0) == 0x80 && s.i - start < 4) --start;
     return {start, s.o - (s.i - start), invalid};
 }
 
+// Whole characters from s.i on, while four bytes remain; false when the scan meets an
+// invalid sequence (s.i is then at it).
 template <bool Forward>
-Utf8ScanResult Scan(std::string_view text, bool atEnd, char* out) noexcept {
-    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    State s;
+inline bool Steps(const unsigned char* in, std::size_t n, char* out, State& s) noexcept {
     while (s.i + 4 <= n) {
         if (s.i + 16 <= n && FourThreeByteShapes(in + s.i)) {
             // Japanese prose: four characters at a fixed stride, so that where the next one
@@ -195,9 +198,18 @@ Utf8ScanResult Scan(std::string_view text, bool atEnd, char* out) noexcept {
         }
         char32_t other;
         const int otherLength = Decode(in + s.i, n - s.i, other);
-        if (otherLength < 0) return Stop<Forward>(s, in, true);
+        if (otherLength < 0) return false;
         s = Take<Forward>(s, out, kana::kBlockSize, w, otherLength);
     }
+    return true;
+}
+
+template <bool Forward>
+Utf8ScanResult Scan(std::string_view text, bool atEnd, char* out) noexcept {
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    State s;
+    if (!Steps<Forward>(in, n, out, s)) return Stop<Forward>(s, in, true);
     while (s.i < n) {
         char32_t cp;
         const int length = Decode(in + s.i, n - s.i, cp);

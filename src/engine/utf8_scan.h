@@ -15,8 +15,8 @@ struct Utf8ScanResult {
 
 // `out` must hold 2 * bytes.size() + 4 bytes. Unless `atEnd`, the last code point is left
 // unconsumed when what follows can still change its translation (as in the UTF-16 scans),
-// and so is an incomplete sequence at the end. On invalid UTF-8 the scan stops, and the
-// code point before the invalid bytes is left unconsumed too.
+// and so is an incomplete sequence at the end. On invalid UTF-8 the scan stops there, by
+// the same rule for the code point before it.
 Utf8ScanResult ScanJBUtf8(std::string_view bytes, bool atEnd, char* out) noexcept;
 
 // The length of the longest prefix made of whole, valid UTF-8 sequences: where the first

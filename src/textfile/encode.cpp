@@ -47,8 +47,10 @@ Encoded EncodeText(QStringView text, QByteArrayView charsetView) {
     // UTF-8 holds every character, so only an error (an unpaired surrogate) can spoil it.
     const bool ok = utf8 ? !encoder.hasError() : !encoder.hasError() && RoundTrips(text, charset);
     if (!ok) {
-        result.body.clear();
+        // What comes before the character, so that a stream writes the same bytes before
+        // its error however the text was cut.
         result.unencodable = FirstUnencodable(text, charset);
+        result.body = QStringEncoder(charset.constData(), kStateless).encode(text.first(result.unencodable->index));
     }
     return result;
 }

@@ -21,7 +21,8 @@ struct Encoded {
 };
 
 // The text in `charset`, nothing added or converted, and no mark. A text with a character
-// that would come back as another character is refused, never given a substitute.
+// that would come back as another character is refused, never given a substitute: then
+// `body` holds only what comes before that character.
 Encoded EncodeText(QStringView text, QByteArrayView charset);
 
 // The text as a saved file holds it: EncodeText, with the UTF-8 mark first when `charset`

@@ -94,7 +94,13 @@ qsizetype StreamDecoder::firstInvalid(QByteArrayView bytes) const {
     return good;
 }
 
-void StreamDecoder::failAt(qsizetype index) { error_ = DecodeError{offset_ + index, charset_}; }
+// What comes before the error is decoded all the same: the output before an error must not
+// depend on how the bytes were cut into pieces.
+void StreamDecoder::failAt(qsizetype index, QString& out) {
+    QString text;
+    if (decodeRun(QByteArrayView(held_).first(index), text)) out += text;
+    error_ = DecodeError{offset_ + index, charset_};
+}
 
 void StreamDecoder::decode(QByteArrayView bytes, bool atEnd, QString& out) {
     if (utf16_.isValid()) {
@@ -108,7 +114,7 @@ void StreamDecoder::decode(QByteArrayView bytes, bool atEnd, QString& out) {
     const qsizetype safe = atEnd ? held_.size() : AfterLastSafeByte(held_);
     if (safe > 0) {
         const QByteArrayView run = QByteArrayView(held_).first(safe);
-        if (!decodeRun(run, text)) return failAt(firstInvalid(run));
+        if (!decodeRun(run, text)) return failAt(firstInvalid(run), out);
         out += text;
         held_.remove(0, safe);
         offset_ += safe;
@@ -122,7 +128,7 @@ void StreamDecoder::decode(QByteArrayView bytes, bool atEnd, QString& out) {
         offset_ += end;
         return;
     }
-    if (held_.size() >= kLongestCharacter) failAt(firstInvalid(held_));
+    if (held_.size() >= kLongestCharacter) failAt(firstInvalid(held_), out);
 }
 
 }  // namespace textfile

@@ -18,9 +18,9 @@ struct DecodeError {
 // Decodes a text file that arrives in pieces: by its mark, or else in the locale's
 // character set. Strict: at the first byte sequence that is not valid (a sequence cut off
 // at the end, an odd byte of UTF-16 included) it records the error and decodes nothing
-// more, so that nothing is ever replaced. Until then, the output of all pieces taken
-// together is the text of the whole, however it is split, and each piece gives everything
-// that no later byte can change.
+// more, so that nothing is ever replaced. The output of all pieces taken together is the
+// text of the whole up to that point, however it is split, and each piece gives
+// everything that no later byte can change.
 class StreamDecoder {
 public:
     explicit StreamDecoder(QByteArray localeCharset);
@@ -40,7 +40,7 @@ private:
     void decode(QByteArrayView bytes, bool atEnd, QString& out);
     bool decodeRun(QByteArrayView bytes, QString& text) const;
     qsizetype firstInvalid(QByteArrayView bytes) const;
-    void failAt(qsizetype index);
+    void failAt(qsizetype index, QString& out);
 
     QByteArray localeCharset_;
     QByteArray charset_;              // what the bytes are decoded as

@@ -325,6 +325,7 @@ void FileExchangeTest::open_realDialog_leavesNoCompletionList() {
 // Qt's text document does not survive running out of memory: a text that would not fit
 // is refused before it gets there.
 void FileExchangeTest::open_textBeyondMemory_refusedAndTypedTextKept() {
+    if (kUnderAddressSanitizer) QSKIP("RLIMIT_AS and AddressSanitizer's shadow memory do not mix");
     WriteBytes(path("lines.txt"), QByteArray("あ\n").repeated(5 * 1000 * 1000));
     WriteMemoText(*form_->Memo_In, QStringLiteral("手で書いた"));
     answerDialogs({path("lines.txt")});

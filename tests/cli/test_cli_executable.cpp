@@ -61,6 +61,7 @@ private slots:
     void openPipe_answersEachLineAtOnce();
     void interruptedOutputFile_leavesNothing();
     void dashOutput_isStandardOutput();
+    void scanPaths_eachForcedByName();
     void messages_followTheLanguage_data();
     void messages_followTheLanguage();
 
@@ -340,6 +341,27 @@ void CliExecutableTest::dashOutput_isStandardOutput() {
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QByteArray("かば"));
     QVERIFY(!QFile::exists("-"));
+}
+
+// Every scan path this CPU has, forced by name, gives the same bytes; --version names the
+// path in use, and a path the CPU lacks is refused rather than silently replaced.
+void CliExecutableTest::scanPaths_eachForcedByName() {
+    const QByteArray text = QByteArray("きゃかばッバァ😀ー\nabc かな\n").repeated(5000);
+    const Result reference = Run({}, text, {"MAZEKO_SCAN=scalar"});
+    QCOMPARE(reference.exitCode, 0);
+    const Result version = Run({"--version"});
+    const qsizetype at = version.out.indexOf("(this CPU: ");
+    QVERIFY2(at >= 0, version.out.constData());
+    const QByteArray list = version.out.mid(at + 11, version.out.indexOf(')', at) - at - 11);
+    for (const QByteArray& path : list.split(',')) {
+        const Result r = Run({}, text, {"MAZEKO_SCAN=" + QString::fromLatin1(path.trimmed())});
+        QCOMPARE(r.out, reference.out);
+        QVERIFY(Run({"--version"}, {}, {"MAZEKO_SCAN=" + QString::fromLatin1(path.trimmed())}).out.contains("scan: " + path));
+    }
+    const Result missing = Run({}, "か", {"MAZEKO_SCAN=no-such-path"});
+    QCOMPARE(missing.exitCode, 2);
+    QVERIFY2(missing.err.contains("MAZEKO_SCAN: no scan path 'no-such-path'"), missing.err.constData());
+    QVERIFY(missing.out.isEmpty());
 }
 
 void CliExecutableTest::messages_followTheLanguage_data() {

@@ -26,22 +26,37 @@ public:
 };
 
 
-QByteArray TranslateFile(const QByteArray& content, bool reverse, const QByteArray& charset,
-                         qsizetype pieceSize = 64 * 1024) {
+struct Translated {
+    QByteArray bytes;
+    QString error;  // the reason, if the input failed
+};
+
+Translated TranslateFileWith(const QByteArray& content, bool reverse, const QByteArray& charset,
+                             const cli::StreamOptions& options) {
     QTemporaryFile file;
-    if (!file.open()) return "<no file>";
+    if (!file.open()) return {"<no file>", {}};
     file.write(content);
     file.flush();
     const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY);
     Collect sink;
+    Translated result;
     try {
-        cli::TranslateStream(fd, file.fileName(), reverse, charset, sink, pieceSize);
-    } catch (const textfile::Error&) {
-        ::close(fd);
-        throw;
+        cli::TranslateStream(fd, file.fileName(), reverse, charset, sink, options);
+    } catch (const textfile::Error& e) {
+        result.error = e.reason();
     }
     ::close(fd);
-    return sink.bytes_;
+    result.bytes = sink.bytes_;
+    return result;
+}
+
+QByteArray TranslateFile(const QByteArray& content, bool reverse, const QByteArray& charset,
+                         qsizetype pieceSize = 64 * 1024) {
+    cli::StreamOptions options;
+    options.pieceSize = pieceSize;
+    const Translated result = TranslateFileWith(content, reverse, charset, options);
+    if (!result.error.isEmpty()) throw textfile::Error(result.error, QString(), result.error);
+    return result.bytes;
 }
 
 }  // namespace
@@ -56,6 +71,8 @@ private slots:
     void longInput_matchesWholeText();
     void randomBytes_anyPieceSize_matchWholeText_data();
     void randomBytes_anyPieceSize_matchWholeText();
+    void twoThreads_matchOneThread_data();
+    void twoThreads_matchOneThread();
 };
 
 void FilterTest::parse_data() {
@@ -187,6 +204,40 @@ void FilterTest::randomBytes_anyPieceSize_matchWholeText() {
             QVERIFY2(reason.startsWith(QStringLiteral("byte %1 is not valid").arg(*decoded.errorOffset)),
                      (where + " " + reason.toUtf8()).constData());
         if (!failed) QVERIFY2(actual == expected, where.constData());
+    }
+}
+
+void FilterTest::twoThreads_matchOneThread_data() {
+    QTest::addColumn<QByteArray>("mark");
+    QTest::addColumn<QList<QByteArray>>("alphabet");
+    const QList<QByteArray> mixed = {"a", "\n", " ", "か", "き", "ゃ", "ば", "ッ", "ー", "漢", "😀", "é", "バ", "ァ"};
+    QTest::newRow("mixed text") << QByteArray() << mixed;
+    QTest::newRow("after the utf-8 mark") << QByteArray("\xEF\xBB\xBF") << mixed;
+    // Pieces with no ASCII byte to cut after go on one thread.
+    QTest::newRow("long stretches without ascii") << QByteArray() << QList<QByteArray>{"か", "ゃ", "ば", "漢", "ー", "ば"};
+    QTest::newRow("invalid bytes") << QByteArray() << (mixed + QList<QByteArray>{"\xFF", "\xE3\x81"});
+}
+
+// A regular file on two threads, cut at pieces of a few bytes so that every kind of
+// boundary occurs: the same bytes and the same error as on one thread.
+void FilterTest::twoThreads_matchOneThread() {
+    QFETCH(QByteArray, mark);
+    QFETCH(QList<QByteArray>, alphabet);
+    QRandomGenerator rng(2026);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray content = mark;
+        const int n = int(rng.bounded(50, 400));
+        for (int i = 0; i < n; ++i) content += alphabet[int(rng.bounded(qsizetype(alphabet.size())))];
+        const bool reverse = rng.bounded(2) == 1;
+        cli::StreamOptions one;
+        one.parallelPieceSize = 0;
+        cli::StreamOptions two;
+        two.parallelPieceSize = rng.bounded(8, 40);
+        const Translated expected = TranslateFileWith(content, reverse, "UTF-8", one);
+        const Translated actual = TranslateFileWith(content, reverse, "UTF-8", two);
+        const QByteArray where = content.toHex(' ') + (reverse ? " (reverse)" : " (forward)");
+        QVERIFY2(actual.bytes == expected.bytes, where.constData());
+        QVERIFY2(actual.error == expected.error, where.constData());
     }
 }
 

@@ -27,4 +27,18 @@ inline int RunAsNobody(const std::function<int()>& body) {
     });
 }
 
+// AddressSanitizer reserves terabytes of address space for its shadow memory, so a test
+// that lowers RLIMIT_AS cannot run under it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kUnderAddressSanitizer = true;
+#else
+inline constexpr bool kUnderAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 }  // namespace test_support

@@ -12,7 +12,7 @@
 namespace test_support {
 
 struct StrictDecoded {
-    QString text;
+    QString text;  // up to the error, if any
     std::optional<qint64> errorOffset;
 };
 
@@ -20,8 +20,10 @@ inline StrictDecoded StrictDecodeReference(const QByteArray& bytes, const QByteA
     const textfile::Mark mark = textfile::DetectMark(bytes);
     const QByteArrayView body = QByteArrayView(bytes).sliced(mark.length);
     if (mark.encoding == textfile::Encoding::Utf16LE || mark.encoding == textfile::Encoding::Utf16BE) {
-        if (body.size() % 2 != 0) return {QString(), bytes.size() - 1};
-        return {textfile::DecodeText(bytes, localeCharset).text, std::nullopt};
+        // DecodeText drops the odd last byte, which strictly is the error.
+        const QString text = textfile::DecodeText(bytes, localeCharset).text;
+        if (body.size() % 2 != 0) return {text, bytes.size() - 1};
+        return {text, std::nullopt};
     }
     const QByteArray charset = mark.encoding == textfile::Encoding::Utf8 ? QByteArray("UTF-8") : localeCharset;
     auto clean = [&](qsizetype length, QString* text = nullptr) {
@@ -33,11 +35,15 @@ inline StrictDecoded StrictDecodeReference(const QByteArray& bytes, const QByteA
     };
     QString text;
     if (clean(body.size(), &text)) return {text, std::nullopt};
-    // The first length that no whole character, however long, makes clean again.
+    // The first length that no whole character, however long, makes clean again; the text
+    // is what comes before it.
     for (qsizetype length = 1; length <= body.size(); ++length) {
         bool ok = false;
         for (qsizetype k = 0; k < 4 && length + k <= body.size() && !ok; ++k) ok = clean(length + k);
-        if (!ok) return {QString(), mark.length + length - 1};
+        if (!ok) {
+            clean(length - 1, &text);
+            return {text, mark.length + length - 1};
+        }
     }
     return {QString(), mark.length + body.size()};
 }

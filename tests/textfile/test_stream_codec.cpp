@@ -21,7 +21,7 @@ StrictDecoded DecodeInPieces(const QByteArray& bytes, const QByteArray& charset,
         at += n;
     }
     decoder.Finish(text);
-    if (decoder.error()) return {QString(), decoder.error()->offset};
+    if (decoder.error()) return {text, decoder.error()->offset};
     return {text, std::nullopt};
 }
 

@@ -122,6 +122,7 @@ void TextFilesTest::load_relativePathShownAbsolute() {
 
 // A sparse file of 3 GiB: its size needs 64 bits, and it cannot fit under a 1 GiB limit.
 void TextFilesTest::load_fileLargerThanMemory_isOutOfMemory() {
+    if (kUnderAddressSanitizer) QSKIP("RLIMIT_AS and AddressSanitizer's shadow memory do not mix");
     const QString big = path("big.txt");
     {
         QFile file(big);

@@ -1,0 +1,72 @@
+// Arbitrary bytes, read in arbitrary pieces, through every UTF-8 scan path this CPU has,
+// and through the decoding path of a Shift_JIS locale: each must give what the scalar
+// scan gives for the whole input read at once, byte for byte, and fail at the same byte
+// with the same bytes written before. The first input byte chooses the direction and the
+// size of the reads.
+#include "cli/filter.h"
+#include "engine/scan_kernels.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+class Collect : public cli::Sink {
+public:
+    void Write(QByteArrayView bytes) override { bytes_.append(bytes); }
+    QByteArray bytes_;
+};
+
+struct Outcome {
+    QByteArray out;
+    QString error;
+};
+
+Outcome Run(int fd, bool reverse, qsizetype pieceSize, const engine::detail::Utf8Kernel& kernel,
+            const QByteArray& charset = "UTF-8") {
+    ::lseek(fd, 0, SEEK_SET);
+    Collect sink;
+    Outcome outcome;
+    try {
+        cli::TranslateStream(fd, QStringLiteral("input"), reverse, charset, sink, cli::StreamOptions{pieceSize, &kernel});
+    } catch (const textfile::Error& e) {
+        outcome.error = e.reason();
+    }
+    outcome.out = sink.bytes_;
+    return outcome;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const bool reverse = data[0] & 1;
+    const qsizetype pieceSize = (data[0] >> 1) + 1;
+    const int fd = ::memfd_create("fuzz-input", MFD_CLOEXEC);
+    if (fd < 0 || ::write(fd, data + 1, size - 1) != ssize_t(size - 1)) std::abort();
+
+    const auto kernels = engine::detail::AvailableUtf8Kernels();
+    const Outcome reference = Run(fd, reverse, qsizetype(size) + 1, kernels.front());
+    for (const engine::detail::Utf8Kernel& kernel : kernels) {
+        for (qsizetype piece : {pieceSize, qsizetype(size) + 1}) {
+            const Outcome got = Run(fd, reverse, piece, kernel);
+            if (got.out != reference.out || got.error != reference.error) {
+                std::fprintf(stderr, "%.*s, pieces of %lld, %s: differs from the scalar scan of the whole input\n",
+                             int(kernel.name.size()), kernel.name.data(), static_cast<long long>(piece),
+                             reverse ? "reverse" : "forward");
+                std::abort();
+            }
+        }
+    }
+    const Outcome whole = Run(fd, reverse, qsizetype(size) + 1, kernels.front(), "Shift_JIS");
+    const Outcome pieces = Run(fd, reverse, pieceSize, kernels.front(), "Shift_JIS");
+    if (pieces.out != whole.out || pieces.error != whole.error) {
+        std::fprintf(stderr, "Shift_JIS, pieces of %lld: differs from the whole input\n", static_cast<long long>(pieceSize));
+        std::abort();
+    }
+    ::close(fd);
+    return 0;
+}

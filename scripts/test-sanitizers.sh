@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitizers/)
+# and runs them headless. Leak checks are off: Qt keeps some allocations for the process's
+# life on purpose.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh" > /dev/null
+cd "$root"
+cmake --preset sanitizers > /dev/null
+cmake --build --preset sanitizers --parallel "$(nproc)"
+ctest --preset sanitizers --parallel "$(nproc)"
