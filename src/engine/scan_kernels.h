@@ -11,7 +11,7 @@
 namespace engine::detail {
 
 struct Utf8Kernel {
-    std::string_view name;  // "scalar", "avx2", ...
+    std::string_view name;  // "scalar", "avx512vbmi2", ...
     Utf8ScanResult (*forward)(std::string_view bytes, bool atEnd, char* out) noexcept;
     Utf8ScanResult (*reverse)(std::string_view bytes, bool atEnd, char* out) noexcept;
 };

@@ -353,10 +353,11 @@ void CliExecutableTest::scanPaths_eachForcedByName() {
     const qsizetype at = version.out.indexOf("(this CPU: ");
     QVERIFY2(at >= 0, version.out.constData());
     const QByteArray list = version.out.mid(at + 11, version.out.indexOf(')', at) - at - 11);
-    for (const QByteArray& path : list.split(',')) {
-        const Result r = Run({}, text, {"MAZEKO_SCAN=" + QString::fromLatin1(path.trimmed())});
+    for (const QByteArray& listed : list.split(',')) {
+        const QString path = QString::fromLatin1(listed.trimmed());
+        const Result r = Run({}, text, {"MAZEKO_SCAN=" + path});
         QCOMPARE(r.out, reference.out);
-        QVERIFY(Run({"--version"}, {}, {"MAZEKO_SCAN=" + QString::fromLatin1(path.trimmed())}).out.contains("scan: " + path));
+        QVERIFY(Run({"--version"}, {}, {"MAZEKO_SCAN=" + path}).out.contains("scan: " + path.toLatin1() + " ("));
     }
     const Result missing = Run({}, "か", {"MAZEKO_SCAN=no-such-path"});
     QCOMPARE(missing.exitCode, 2);

@@ -1,0 +1,237 @@
+#pragma once
+
+// The steps of the UTF-8 scans, shared by the scalar scan and the vector kernels. Internal:
+// everything is in an unnamed namespace on purpose, so that each kernel's file compiles its
+// own copy for its own CPU target, and no copy built for a newer CPU can stand in for
+// another at link time.
+
+#include "kana_table.h"
+#include "utf8_scan.h"
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine::detail {
+
+namespace {
+
+using kana::Index;
+
+constexpr std::size_t kWindow = 16;
+
+// Length of the valid UTF-8 sequence at `p` and its code point; 0 when the bytes end
+// before the sequence does, -1 when it is invalid (as a strict decoder judges: no
+// overlong forms, no surrogates, nothing above U+10FFFF).
+inline int Decode(const unsigned char* p, std::size_t available, char32_t& cp) noexcept {
+    const unsigned char b = p[0];
+    int length;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (b < 0x80) {
+        cp = b;
+        return 1;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+        cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        cp = b & 0x0F;
+        if (b == 0xE0) low = 0xA0;
+        if (b == 0xED) high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        cp = b & 0x07;
+        if (b == 0xF0) low = 0x90;
+        if (b == 0xF4) high = 0x8F;
+    } else {
+        return -1;
+    }
+    for (int k = 1; k < length; ++k) {
+        if (std::size_t(k) >= available) return 0;
+        const unsigned char c = p[k];
+        if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return -1;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    return length;
+}
+
+inline bool AllAscii(const unsigned char* p) noexcept {
+#if defined(__SSE2__)
+    return _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) == 0;
+#else
+    unsigned char any = 0;
+    for (std::size_t k = 0; k < kWindow; ++k) any |= p[k];
+    return any < 0x80;
+#endif
+}
+
+inline std::uint32_t Load32(const unsigned char* p) noexcept {
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+inline void Store32(char* p, std::uint32_t w) noexcept { std::memcpy(p, &w, 4); }
+
+inline std::uint64_t Load64(const unsigned char* p) noexcept {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// Whether the twelve bytes at `p` have the shape of four three-byte sequences.
+inline bool FourThreeByteShapes(const unsigned char* p) noexcept {
+    return (Load64(p) & 0xC0F0C0C0F0C0C0F0u) == 0x80E08080E08080E0u && (Load32(p + 8) & 0xC0C0F0C0u) == 0x8080E080u;
+}
+
+inline char32_t ThreeByteCodePoint(std::uint32_t w) noexcept {
+    return ((w & 0x0Fu) << 12) | (((w >> 8) & 0x3Fu) << 6) | ((w >> 16) & 0x3Fu);
+}
+
+// 1 or 0, to be combined with & without a branch.
+inline unsigned ValidThreeByte(char32_t cp) noexcept { return unsigned(cp >= 0x800) & unsigned((cp < 0xD800) | (cp > 0xDFFF)); }
+
+// The code point of a valid three-byte sequence in the low bytes of `w` (the whole kana
+// block and most of Japanese text), or of a single ASCII byte; 0 for anything else.
+// Branch-free: Japanese text alternates between the two all the time.
+inline char32_t AsciiOrThreeByte(std::uint32_t w, int& length) noexcept {
+    const char32_t cp3 = ThreeByteCodePoint(w);
+    const bool three = ((w & 0xC0C0F0u) == 0x8080E0u) & ValidThreeByte(cp3);
+    const bool ascii = (w & 0x80u) == 0;
+    length = ascii ? 1 : 3;
+    return ascii ? char32_t(w & 0x7Fu) | 0x80000000u : (three ? cp3 : 0);
+}
+
+// The scan's state, kept in locals and passed by value: the output is written through a
+// char pointer, which may alias anything whose address has escaped, and would otherwise
+// force the state out of registers after every store.
+struct State {
+    std::size_t i = 0;            // input position
+    std::size_t o = 0;            // output position
+    std::uint32_t pending = 0;    // forward: the b-row kana due after the last code point, as UTF-8
+    bool canPair = false;         // reverse: a b-row kana here would be dropped
+    bool lastDropped = false;     // reverse: the last code point was a dropped b-row kana
+};
+
+// Takes one code point of `length` bytes whose first four bytes (or fewer, at the end) are
+// `w`, with `k` its index in the kana table. Every unit is written at once and kept or
+// taken back by how far the output moves, so that there are few branches to mispredict;
+// the output needs room for 4 bytes past its end.
+template <bool Forward>
+inline State Take(State s, char* out, unsigned k, std::uint32_t w, int length) noexcept {
+    if constexpr (Forward) {
+        Store32(out + s.o, s.pending);
+        s.o += 3 * ((s.pending != 0) & !kana::kIsSmall[k]);
+        s.pending = kana::kInsertionUtf8[k];
+        Store32(out + s.o, w);
+        s.o += std::size_t(length);
+    } else {
+        s.lastDropped = s.canPair & kana::kIsBrow[k];
+        s.canPair = kana::kKeepsBrow[k] & !s.lastDropped;
+        Store32(out + s.o, w);
+        // A mask, not a choice: the compiler turns the choice into a jump that Japanese
+        // text mispredicts.
+        s.o += std::size_t(length) & (std::size_t(s.lastDropped) - 1);
+    }
+    s.i += std::size_t(length);
+    return s;
+}
+
+// ASCII is neither a small kana nor a b-row kana.
+template <bool Forward>
+inline State TakeAsciiWindow(State s, const unsigned char* in, char* out) noexcept {
+    if constexpr (Forward) {
+        Store32(out + s.o, s.pending);
+        s.o += 3 * (s.pending != 0);
+    }
+    std::memcpy(out + s.o, in + s.i, kWindow);
+    s.o += kWindow;
+    s.i += kWindow;
+    s.pending = 0;
+    s.canPair = false;
+    s.lastDropped = false;
+    return s;
+}
+
+// When the scan stops early, at the end of the bytes or before invalid ones, the last code
+// point is taken back if what follows it can still change its translation (it takes an
+// insertion, or it would drop a b-row kana), so that the next scan starts afresh on it:
+// however the input is cut, the same bytes come out before an error. It is found again by stepping back over
+// continuation bytes.
+template <bool Forward>
+inline Utf8ScanResult Stop(const State& s, const unsigned char* in, bool invalid) noexcept {
+    const bool decided = Forward ? s.pending == 0 : !s.canPair;
+    if (s.i == 0 || s.lastDropped || decided) return {s.i, s.o, invalid};
+    std::size_t start = s.i - 1;
+    while (start > 0 && (in[start] & 0xC0) == 0x80 && s.i - start < 4) --start;
+    return {start, s.o - (s.i - start), invalid};
+}
+
+// Whole characters from s.i on, while s.i is below `limit` and four bytes remain; false
+// when the scan meets an invalid sequence (s.i is then at it).
+template <bool Forward>
+inline bool Steps(const unsigned char* in, std::size_t n, std::size_t limit, char* out, State& s) noexcept {
+    while (s.i + 4 <= n && s.i < limit) {
+        if (s.i + 16 <= n && FourThreeByteShapes(in + s.i)) {
+            // Japanese prose: four characters at a fixed stride, so that where the next one
+            // starts does not wait on decoding this one.
+            const unsigned char* p = in + s.i;
+            const std::uint32_t w0 = Load32(p), w1 = Load32(p + 3), w2 = Load32(p + 6), w3 = Load32(p + 9);
+            const char32_t c0 = ThreeByteCodePoint(w0), c1 = ThreeByteCodePoint(w1), c2 = ThreeByteCodePoint(w2),
+                           c3 = ThreeByteCodePoint(w3);
+            if (ValidThreeByte(c0) & ValidThreeByte(c1) & ValidThreeByte(c2) & ValidThreeByte(c3)) {
+                s = Take<Forward>(s, out, Index(char16_t(c0)), w0, 3);
+                s = Take<Forward>(s, out, Index(char16_t(c1)), w1, 3);
+                s = Take<Forward>(s, out, Index(char16_t(c2)), w2, 3);
+                s = Take<Forward>(s, out, Index(char16_t(c3)), w3, 3);
+                continue;
+            }
+        }
+        const std::uint32_t w = Load32(in + s.i);
+        int length;
+        const char32_t cp = AsciiOrThreeByte(w, length);
+        if (cp != 0) {
+            if (length == 1 && s.i + kWindow <= n && AllAscii(in + s.i)) {
+                s = TakeAsciiWindow<Forward>(s, in, out);
+                continue;
+            }
+            s = Take<Forward>(s, out, length == 3 ? Index(char16_t(cp)) : kana::kBlockSize, w, length);
+            continue;
+        }
+        char32_t other;
+        const int otherLength = Decode(in + s.i, n - s.i, other);
+        if (otherLength < 0) return false;
+        s = Take<Forward>(s, out, kana::kBlockSize, w, otherLength);
+    }
+    return true;
+}
+
+// The scalar scan from state `s` on; a vector kernel hands over what it does not take.
+template <bool Forward>
+Utf8ScanResult ScanFrom(std::string_view text, bool atEnd, char* out, State s) noexcept {
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    if (!Steps<Forward>(in, n, n, out, s)) return Stop<Forward>(s, in, true);
+    while (s.i < n) {
+        char32_t cp;
+        const int length = Decode(in + s.i, n - s.i, cp);
+        if (length <= 0) return Stop<Forward>(s, in, length < 0 || atEnd);
+        std::uint32_t w = 0;
+        std::memcpy(&w, in + s.i, std::size_t(length));
+        s = Take<Forward>(s, out, cp < 0x10000 ? Index(char16_t(cp)) : kana::kBlockSize, w, length);
+    }
+    if (!atEnd) return Stop<Forward>(s, in, false);
+    if constexpr (Forward) {
+        Store32(out + s.o, s.pending);
+        s.o += 3 * (s.pending != 0);
+    }
+    return {n, s.o, false};
+}
+
+}  // namespace
+
+}  // namespace engine::detail
