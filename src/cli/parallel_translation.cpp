@@ -5,9 +5,11 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace cli {
@@ -56,7 +58,8 @@ void Translate(Piece& piece, bool reverse, const engine::detail::Utf8Kernel& ker
         piece.invalidAt = piece.start + qint64(r.consumed) + qint64(engine::detail::ValidUtf8Prefix(in.substr(r.consumed)));
 }
 
-// One more thread, which runs one job at a time.
+// One more thread, which runs one job at a time. A job's exception (out of memory) comes
+// back to the thread that waits for it.
 class Worker {
 public:
     Worker() : thread_([this] { run(); }) {}
@@ -80,6 +83,7 @@ public:
     void Wait() {
         std::unique_lock lock(mutex_);
         done_.wait(lock, [this] { return !job_; });
+        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
     }
 
 private:
@@ -89,8 +93,14 @@ private:
             wake_.wait(lock, [this] { return stopping_ || job_; });
             if (!job_) return;
             lock.unlock();
-            job_();
+            std::exception_ptr failure;
+            try {
+                job_();
+            } catch (...) {
+                failure = std::current_exception();
+            }
             lock.lock();
+            failure_ = failure;
             job_ = nullptr;
             done_.notify_all();
         }
@@ -100,6 +110,7 @@ private:
     std::condition_variable wake_;
     std::condition_variable done_;
     std::function<void()> job_;
+    std::exception_ptr failure_;
     bool stopping_ = false;
     std::thread thread_;
 };

@@ -14,10 +14,10 @@ namespace {
 
 constexpr std::size_t kBlock = 64;
 
-// For the characters E3 B2 xx of the kana block (B2 = 81, 82, 83), indexed by xx & 3F: the
-// last byte of the b-row kana inserted after them (0: none), and whether they are small.
+// For the characters E3 B2 xx of the kana block (B2 = 81, 82, 83), indexed by xx & 3F:
+// 1 where the character takes an insertion, or is small.
 struct KanaTables {
-    std::array<std::array<unsigned char, 64>, 3> insertion{};
+    std::array<std::array<unsigned char, 64>, 3> takes{};
     std::array<std::array<unsigned char, 64>, 3> small{};
 };
 
@@ -25,11 +25,9 @@ constexpr KanaTables kTables = [] {
     KanaTables t{};
     for (unsigned second = 0; second < 3; ++second) {
         for (unsigned low = 0; low < 64; ++low) {
-            const char16_t cp = char16_t(0x3000 | ((second + 1) << 6) | low);
-            const unsigned k = kana::Index(cp);
-            const char16_t brow = kana::kInsertion[k];
-            t.insertion[second][low] = brow ? static_cast<unsigned char>(0x80 | (brow & 0x3F)) : 0;
-            t.small[second][low] = kana::kIsSmall[k] ? 1 : 0;
+            const unsigned k = kana::Index(char16_t(0x3000 | ((second + 1) << 6) | low));
+            t.takes[second][low] = kana::kInsertion[k] != 0;
+            t.small[second][low] = kana::kIsSmall[k];
         }
     }
     return t;
@@ -88,10 +86,9 @@ inline bool ForwardBlock(State& s, const unsigned char* in, char* out) noexcept 
     const std::uint64_t kana = leads & whole & _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(char(0xE3))) &
                                _mm512_cmpge_epu8_mask(second, _mm512_set1_epi8(char(0x81))) &
                                _mm512_cmple_epu8_mask(second, _mm512_set1_epi8(char(0x83)));
-    const __m512i insertion = Lookup(kTables.insertion, second, third);
-    const std::uint64_t takes = kana & _mm512_test_epi8_mask(insertion, insertion);
-    const std::uint64_t small = kana & _mm512_test_epi8_mask(Lookup(kTables.small, second, third),
-                                                             _mm512_set1_epi8(1));
+    const __m512i one = _mm512_set1_epi8(1);
+    const std::uint64_t takes = kana & _mm512_test_epi8_mask(Lookup(kTables.takes, second, third), one);
+    const std::uint64_t small = kana & _mm512_test_epi8_mask(Lookup(kTables.small, second, third), one);
     const std::uint64_t starts = ~continuation & whole;
     const unsigned last = 63 - unsigned(__builtin_clzll(starts));
     const unsigned length = ((takes >> last) & 1) ? last : end;
@@ -107,8 +104,6 @@ inline bool ForwardBlock(State& s, const unsigned char* in, char* out) noexcept 
     s.pending = 0;
 
     // Where each input byte lands: after it, three bytes for each insertion before it.
-    alignas(64) unsigned char thirds[64];
-    _mm512_store_si512(thirds, insertion);
     alignas(64) unsigned char gaps[2 * kBlock + 4];
     // Which output bytes come from the input (the rest are insertions), as 128 bits.
     const unsigned total = length + 3 * count;
@@ -117,9 +112,8 @@ inline bool ForwardBlock(State& s, const unsigned char* in, char* out) noexcept 
     for (unsigned j = 0; inserts != 0; inserts &= inserts - 1, ++j) {
         const unsigned at = unsigned(__builtin_ctzll(inserts));
         const unsigned gap = at + 3 + 3 * j;
-        const unsigned char last3 = thirds[at];
-        const std::uint32_t brow = 0xE3u | (std::uint32_t(last3 >= 0xB0 ? 0x81 : 0x83) << 8) | (std::uint32_t(last3) << 16);
-        Store32(reinterpret_cast<char*>(gaps) + gap, brow);
+        const unsigned k = Index(char16_t(ThreeByteCodePoint(Load32(p + at))));
+        Store32(reinterpret_cast<char*>(gaps) + gap, kana::kInsertionUtf8[k]);
         if (gap < 64) {
             keepLow &= ~(std::uint64_t(7) << gap);
             if (gap > 61) keepHigh &= ~(std::uint64_t(7) >> (64 - gap));

@@ -42,12 +42,11 @@ void Install() {
 }
 
 SignalsHeld::SignalsHeld() {
-    static_assert(sizeof(sigset_t) <= sizeof(saved_));
     const sigset_t set = HandledSet();
-    ::pthread_sigmask(SIG_BLOCK, &set, reinterpret_cast<sigset_t*>(saved_));
+    ::pthread_sigmask(SIG_BLOCK, &set, &saved_);
 }
 
-SignalsHeld::~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, reinterpret_cast<sigset_t*>(saved_), nullptr); }
+SignalsHeld::~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
 
 void Track(const QByteArray& path) {
     char* copy = new char[size_t(path.size()) + 1];

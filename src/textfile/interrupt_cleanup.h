@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <csignal>
+
 // Removes a named temporary file when the program is interrupted, then lets the signal end
 // the program as it would have. SIGKILL cannot be caught: after it the file stays.
 namespace textfile::interrupt_cleanup {
@@ -20,7 +22,7 @@ public:
     SignalsHeld& operator=(const SignalsHeld&) = delete;
 
 private:
-    unsigned char saved_[128];  // the previous sigset_t
+    sigset_t saved_;  // the mask before
 };
 
 // The one temporary file to remove; call with the signals held.
