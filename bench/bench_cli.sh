@@ -52,6 +52,7 @@ cmp <(perl_filter "$corpus") <("$cli" "$corpus") > /dev/null || { echo "perl fil
 
 printf 'input: %s MB repeated to %s MB\n' "$(( $(stat -c %s "$corpus") / 1000000 ))" "$(( $(stat -c %s "$big") / 1000000 ))"
 cat_s=$(best cat "$big")
+catrev_s=$(best cat "$data/big-monyo.txt")
 fwd_s=$(best "$cli" "$big")
 rev_s=$(best "$cli" --reverse "$data/big-monyo.txt")
 cat_m=$(peak cat "$big")
@@ -59,7 +60,22 @@ fwd_m=$(peak "$cli" "$big")
 rev_m=$(peak "$cli" --reverse "$data/big-monyo.txt")
 printf '%-34s %8s s  %6s MB peak\n' "cat" "$cat_s" "$cat_m"
 printf '%-34s %8s s  %6s MB peak  %5.1f x cat\n' "mazeko-cli" "$fwd_s" "$fwd_m" "$(echo "$fwd_s / $cat_s" | bc -l)"
-printf '%-34s %8s s  %6s MB peak\n' "mazeko-cli --reverse (fwd output)" "$rev_s" "$rev_m"
+printf '%-34s %8s s\n' "cat of the forward output" "$catrev_s"
+printf '%-34s %8s s  %6s MB peak  %5.1f x cat\n' "mazeko-cli --reverse (fwd output)" "$rev_s" "$rev_m" \
+    "$(echo "$rev_s / $catrev_s" | bc -l)"
+
+# Each scan path this CPU has, on a file (two threads) and through a pipe (one thread;
+# the time includes the cat that feeds it).
+paths=$("$cli" --version | sed -n 's/.*(this CPU: \(.*\))/\1/p' | tr -d ',')
+for path in $paths; do
+    for direction in forward reverse; do
+        if [ "$direction" = forward ]; then input=$big base=$cat_s flag=(); else input=$data/big-monyo.txt base=$catrev_s flag=(--reverse); fi
+        file_s=$(MAZEKO_SCAN=$path best "$cli" "${flag[@]}" "$input")
+        pipe_s=$(MAZEKO_SCAN=$path best bash -c 'cat "$1" | "$2" "${@:3}"' _ "$input" "$cli" "${flag[@]}")
+        printf '%-12s %-8s file %6s s (%4.1f x cat)   pipe %6s s (%4.1f x cat)\n' "$path" "$direction" \
+            "$file_s" "$(echo "$file_s / $base" | bc -l)" "$pipe_s" "$(echo "$pipe_s / $base" | bc -l)"
+    done
+done
 
 small_s=$(runs=3 best "$cli" "$corpus")
 perl_s=$(runs=1 best perl_filter "$corpus")
