@@ -1,5 +1,6 @@
 #include "scan_kernels.h"
 
+#include "utf8_scan_avx2.h"
 #include "utf8_scan_avx512.h"
 
 #include <cstdlib>
@@ -11,15 +12,16 @@ namespace {
 
 // A vector kernel joins the list only where it beats the scalar scan on the benchmark's
 // texts (bench/README.md): an AVX2 kernel that copied the stretches outside the kana block
-// in 32-byte blocks was faster on pure ASCII only, and 8-30 % slower on Japanese. The
-// AVX-512 kernel vectorises the forward direction; its reverse is the scalar scan.
+// in 32-byte blocks was faster on pure ASCII only, and 8-30 % slower on Japanese.
 std::vector<Utf8Kernel> Detect() {
     std::vector<Utf8Kernel> kernels{{"scalar", ScanJBUtf8, ScanBJUtf8}};
-#if defined(MAZEKO_AVX512_KERNEL)
+#if defined(MAZEKO_X86_KERNELS)
     __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt"))
+        kernels.push_back({"avx2", ScanJBUtf8, ScanBJUtf8Avx2});
     if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
         __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt"))
-        kernels.push_back({"avx512vbmi2", ScanJBUtf8Avx512, ScanBJUtf8});
+        kernels.push_back({"avx512vbmi2", ScanJBUtf8Avx512, ScanBJUtf8Avx512});
 #endif
     return kernels;
 }

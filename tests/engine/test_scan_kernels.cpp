@@ -1,0 +1,114 @@
+// Every UTF-8 scan path this CPU has, fed random text in random pieces the way the filter
+// feeds it, against the scalar scan of the whole text at once: the same bytes out, and
+// the same place for an invalid sequence.
+#include "engine/scan_kernels.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using engine::detail::Utf8Kernel;
+using engine::detail::Utf8ScanResult;
+using ScanFunction = Utf8ScanResult (*)(std::string_view, bool, char*) noexcept;
+
+namespace {
+
+struct Scanned {
+    std::string out;
+    std::optional<std::size_t> invalidAt;
+    bool operator==(const Scanned&) const = default;
+};
+
+// Pieces of the given sizes (the last runs to the end); what a scan leaves unconsumed is
+// given again with the next piece.
+Scanned ScanInPieces(ScanFunction scan, const std::string& text, const std::vector<std::size_t>& sizes) {
+    Scanned result;
+    std::string pending;
+    std::size_t taken = 0;  // bytes of `text` handed over so far
+    std::size_t done = 0;   // bytes of `text` translated so far
+    for (std::size_t k = 0; taken < text.size() || k == 0; ++k) {
+        const std::size_t size = k < sizes.size() ? sizes[k] : text.size() - taken;
+        pending += text.substr(taken, size);
+        taken = std::min(text.size(), taken + size);
+        const bool atEnd = taken == text.size();
+        std::string out(2 * pending.size() + 4, '\0');
+        const Utf8ScanResult r = scan(pending, atEnd, out.data());
+        result.out.append(out, 0, r.written);
+        done += r.consumed;
+        pending.erase(0, r.consumed);
+        if (r.invalid) {
+            result.invalidAt = done;
+            return result;
+        }
+        if (atEnd) break;
+    }
+    return result;
+}
+
+QByteArray Show(const std::string& text) { return QByteArray::fromStdString(text).toHex(' '); }
+
+}  // namespace
+
+class ScanKernelsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void randomText_inPieces_matchesScalarWhole_data();
+    void randomText_inPieces_matchesScalarWhole();
+};
+
+void ScanKernelsTest::randomText_inPieces_matchesScalarWhole_data() {
+    QTest::addColumn<QStringList>("alphabet");
+    QTest::addColumn<int>("invalidOneIn");  // 0: valid text only
+    // Runs of b-row kana after kana that pair and after ones that do not; small kana after
+    // kana that take an insertion; the edges of the kana block; ASCII stretches long enough
+    // to fill whole blocks; and the sequences the vector blocks hand to the scalar steps.
+    const QStringList japanese = {"か", "ば", "ば", "ビ", "ぶ", "ボ", "ゃ", "ァ", "ー", "ッ", "ん", "ヴ", "ゔ",
+                                  "ゟ", "ヿ", "・", "゠", "ぁ", "漢", "字", "。", "a", "\n", "abcdefghijklmnopqrstu"};
+    QTest::newRow("japanese") << japanese << 0;
+    QTest::newRow("b-row runs") << QStringList{"ば", "び", "バ", "ベ", "か", "ー", "漢", "a"} << 0;
+    QTest::newRow("two- and four-byte characters") << (japanese + QStringList{"é", "😀", "ß"}) << 0;
+    QTest::newRow("with invalid bytes") << (japanese + QStringList{"é", "😀"}) << 400;
+}
+
+void ScanKernelsTest::randomText_inPieces_matchesScalarWhole() {
+    QFETCH(QStringList, alphabet);
+    QFETCH(int, invalidOneIn);
+    const std::vector<std::string> invalid = {"\xFF", "\xE3\x81", "\xC0\xAF", "\xED\xA0\x80", "\xE0\x80\x80", "\x81"};
+    std::vector<std::string> pieces;
+    for (const QString& piece : alphabet) pieces.push_back(piece.toStdString());
+    const auto kernels = engine::detail::AvailableUtf8Kernels();
+    QRandomGenerator rng(20261215);
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        const int count = int(rng.bounded(1, 1200));
+        for (int i = 0; i < count; ++i) {
+            if (invalidOneIn && rng.bounded(invalidOneIn) == 0)
+                text += invalid[rng.bounded(quint32(invalid.size()))];
+            else
+                text += pieces[rng.bounded(quint32(pieces.size()))];
+        }
+        std::vector<std::size_t> sizes;
+        for (std::size_t total = 0; total < text.size();) {
+            // Mostly pieces of a few blocks, sometimes tiny ones.
+            const std::size_t size = rng.bounded(4) == 0 ? rng.bounded(1, 8) : rng.bounded(1, 700);
+            sizes.push_back(size);
+            total += size;
+        }
+        for (const bool forward : {true, false}) {
+            const auto scanOf = [forward](const Utf8Kernel& k) { return forward ? k.forward : k.reverse; };
+            const Scanned reference = ScanInPieces(scanOf(kernels.front()), text, {});
+            for (const Utf8Kernel& kernel : kernels) {
+                const QByteArray where = QByteArray(kernel.name.data(), qsizetype(kernel.name.size())) +
+                                         (forward ? " forward: " : " reverse: ") + Show(text);
+                QVERIFY2(ScanInPieces(scanOf(kernel), text, {}) == reference, where.constData());
+                QVERIFY2(ScanInPieces(scanOf(kernel), text, sizes) == reference, where.constData());
+            }
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(ScanKernelsTest)
+#include "test_scan_kernels.moc"
