@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <exception>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -121,35 +122,79 @@ void Deliver(const Piece& piece, const QString& name, Sink& sink) {
     if (piece.invalidAt) throw InputError(name, UndecodableReason(*piece.invalidAt, "UTF-8"));
 }
 
+// Waits for the worker's job, whose exception is dropped when another one is already on
+// its way out: the job uses the caller's pieces, so it must end before they do.
+class JobGuard {
+public:
+    explicit JobGuard(Worker& worker) : worker_(worker) {}
+    ~JobGuard() {
+        if (!waited_) try {
+                worker_.Wait();
+            } catch (...) {
+            }
+    }
+    void Wait() {
+        waited_ = true;
+        worker_.Wait();
+    }
+
+private:
+    Worker& worker_;
+    bool waited_ = false;
+};
+
 }  // namespace
 
+// The pieces go in pairs, the first translated here and the second by the worker, which
+// reads it itself as soon as the first is read: each read overlaps the other thread's
+// translating, and each piece still starts exactly where the one before it was cut.
 std::optional<qint64> TranslateInParallel(int fd, qint64 offset, const QString& name, bool reverse,
                                           const engine::detail::Utf8Kernel& kernel, qsizetype pieceSize, Sink& sink) {
     Worker worker;
     Piece first;
     Piece second;
-    for (qint64 next = offset;;) {
-        if (!ReadPiece(fd, next, pieceSize, name, first)) return next;
+    if (!ReadPiece(fd, offset, pieceSize, name, first)) return offset;
+    for (qint64 next = offset + first.input.size();;) {
         if (first.atEnd) {
             Translate(first, reverse, kernel);
             Deliver(first, name, sink);
             return std::nullopt;
         }
-        next += first.input.size();
-        const bool paired = ReadPiece(fd, next, pieceSize, name, second);
-        if (paired) worker.Start([&] { Translate(second, reverse, kernel); });
-        try {
-            Translate(first, reverse, kernel);
-        } catch (...) {
-            worker.Wait();
-            throw;
-        }
-        worker.Wait();
+        std::promise<bool> secondRead;  // whether it has an ASCII byte to cut after
+        std::future<bool> secondCut = secondRead.get_future();
+        worker.Start([&] {
+            try {
+                if (!ReadPiece(fd, next, pieceSize, name, second)) return secondRead.set_value(false);
+            } catch (...) {
+                return secondRead.set_exception(std::current_exception());
+            }
+            secondRead.set_value(true);
+            Translate(second, reverse, kernel);
+        });
+        JobGuard job(worker);
+        Translate(first, reverse, kernel);
         Deliver(first, name, sink);
-        if (!paired) return next;
+        if (!secondCut.get()) return next;
+        if (second.atEnd) {
+            job.Wait();
+            Deliver(second, name, sink);
+            return std::nullopt;
+        }
+        // The next pair's first piece, read while the worker translates; its failure
+        // comes after the second piece's output, as it would in order.
+        const qint64 third = next + second.input.size();
+        std::exception_ptr thirdFailure;
+        bool thirdCut = false;
+        try {
+            thirdCut = ReadPiece(fd, third, pieceSize, name, first);
+        } catch (...) {
+            thirdFailure = std::current_exception();
+        }
+        job.Wait();
         Deliver(second, name, sink);
-        if (second.atEnd) return std::nullopt;
-        next += second.input.size();
+        if (thirdFailure) std::rethrow_exception(thirdFailure);
+        if (!thirdCut) return third;
+        next = third + first.input.size();
     }
 }
 
