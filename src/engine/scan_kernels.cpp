@@ -18,7 +18,7 @@ std::vector<Utf8Kernel> Detect() {
 #if defined(MAZEKO_X86_KERNELS)
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt"))
-        kernels.push_back({"avx2", ScanJBUtf8, ScanBJUtf8Avx2});
+        kernels.push_back({"avx2", ScanJBUtf8Avx2, ScanBJUtf8Avx2});
     if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
         __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt"))
         kernels.push_back({"avx512vbmi2", ScanJBUtf8Avx512, ScanBJUtf8Avx512});

@@ -110,10 +110,163 @@ inline bool ReverseBlock(State& s, const unsigned char* in, char* out) noexcept 
     return true;
 }
 
+// For the forward: each kana of the block by its code point less U+3040, modulo 0x60 (a
+// katakana is its hiragana plus 0x60), in six rows of 16 for byte shuffles. An entry holds
+// kTakes plus the insertion's last byte less that of ば (0 where there is none), and
+// kSmall for small kana.
+constexpr unsigned char kSmall = 0x40;
+constexpr unsigned char kTakes = 1;
+
+constexpr auto kForwardRows = [] {
+    std::array<std::array<unsigned char, 16>, 6> t{};
+    for (unsigned y = 0; y < 0x60; ++y) {
+        const unsigned k = kana::Index(char16_t(kana::kBlockFirst + y));
+        const char16_t brow = kana::kInsertion[k];
+        t[y / 16][y % 16] = static_cast<unsigned char>((brow ? kTakes + (brow - u'ば') : 0) | (kana::kIsSmall[k] ? kSmall : 0));
+    }
+    return t;
+}();
+
+// The rows serve katakana only if every katakana behaves as its hiragana does.
+static_assert([] {
+    for (unsigned k = 0x60; k < kana::kBlockSize; ++k) {
+        const char16_t brow = kana::kInsertion[k - 0x60];
+        if (kana::kInsertion[k] != (brow ? char16_t(brow + kana::kKatakanaShift) : 0)) return false;
+        if (kana::kIsSmall[k] != kana::kIsSmall[k - 0x60]) return false;
+    }
+    return true;
+}());
+
+// For each four bytes' insertion ends (a bit a byte), the shuffle that lays out the four
+// bytes, each followed by its insertion: from a source holding the four bytes, then the
+// insertions' second and third bytes at the same places, then E3 four times.
+constexpr auto kSpreadFour = [] {
+    std::array<std::array<unsigned char, 16>, 16> t{};
+    for (unsigned ends = 0; ends < 16; ++ends) {
+        unsigned to = 0;
+        for (unsigned j = 0; j < 4; ++j) {
+            t[ends][to++] = static_cast<unsigned char>(j);
+            if (ends >> j & 1) {
+                t[ends][to++] = 12;
+                t[ends][to++] = static_cast<unsigned char>(4 + j);
+                t[ends][to++] = static_cast<unsigned char>(8 + j);
+            }
+        }
+        while (to < 16) t[ends][to++] = 0x80;
+    }
+    return t;
+}();
+
+inline __m256i Rows(unsigned row) {
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kForwardRows[row].data())));
+}
+
+// One block of 64 bytes at s.i (at least 2: the kana are looked up from where they end,
+// two bytes back), if it holds only ASCII and three-byte characters. As with AVX-512, a
+// last character that takes an insertion is left to the next block.
+inline bool ForwardBlock(State& s, const unsigned char* in, char* out) noexcept {
+    const unsigned char* p = in + s.i;
+    BlockBits bits{};
+    std::uint64_t takesAtEnd = 0, smallAtEnd = 0;
+    __m256i second[2], third[2];  // each insertion's, where its kana ends
+    for (unsigned h = 0; h < 2; ++h) {
+        const __m256i bytes = Load(p + 32 * h);
+        const __m256i next = Load(p + 32 * h + 1);
+        const __m256i secondHigh = AtLeast(next, char(0xA0));
+        const unsigned shift = 32 * h;
+        const auto bitsOf = [](__m256i v) { return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(v))); };
+        bits.high |= bitsOf(bytes) << shift;
+        bits.continuation |=
+            bitsOf(_mm256_cmpeq_epi8(_mm256_and_si256(bytes, Bytes(char(0xC0))), Bytes(char(0x80)))) << shift;
+        bits.leads |= bitsOf(_mm256_cmpeq_epi8(_mm256_and_si256(bytes, Bytes(char(0xF0))), Bytes(char(0xE0)))) << shift;
+        bits.badSecond |= bitsOf(_mm256_or_si256(
+                              _mm256_andnot_si256(secondHigh, _mm256_cmpeq_epi8(bytes, Bytes(char(0xE0)))),
+                              _mm256_and_si256(secondHigh, _mm256_cmpeq_epi8(bytes, Bytes(char(0xED))))))
+                          << shift;
+
+        // Seen from a character's last byte.
+        const __m256i lead = Load(p + 32 * h - 2);
+        const __m256i middle = Load(p + 32 * h - 1);
+        const __m256i hiragana = _mm256_cmpeq_epi8(middle, Bytes(char(0x81)));
+        const __m256i mixed = _mm256_cmpeq_epi8(middle, Bytes(char(0x82)));  // む..ゟ and ゠..ソ
+        const __m256i katakanaRow = _mm256_cmpeq_epi8(middle, Bytes(char(0x83)));
+        const __m256i kana = _mm256_and_si256(_mm256_cmpeq_epi8(lead, Bytes(char(0xE3))),
+                                              _mm256_or_si256(_mm256_or_si256(hiragana, mixed), katakanaRow));
+        const __m256i katakana = _mm256_or_si256(katakanaRow, _mm256_and_si256(mixed, AtLeast(bytes, char(0xA0))));
+        // The code point less U+3040, modulo 0x60: the last byte less 80, C0, A0 or 60.
+        __m256i less = _mm256_blendv_epi8(Bytes(0x40), Bytes(char(0xA0)), katakana);
+        less = _mm256_blendv_epi8(less, Bytes(char(0x80)), hiragana);
+        less = _mm256_blendv_epi8(less, Bytes(0x60), katakanaRow);
+        const __m256i y = _mm256_sub_epi8(bytes, less);
+        __m256i entry = _mm256_setzero_si256();
+        for (unsigned row = 0; row < 6; ++row) {
+            // In the row: 70..7F; elsewhere 80 or more, which the shuffle turns to 0.
+            const __m256i index = _mm256_adds_epu8(_mm256_sub_epi8(y, Bytes(char(16 * row))), Bytes(0x70));
+            entry = _mm256_or_si256(entry, _mm256_shuffle_epi8(Rows(row), index));
+        }
+        entry = _mm256_and_si256(entry, kana);
+        const __m256i step = _mm256_and_si256(entry, Bytes(0x0F));
+        takesAtEnd |= bitsOf(_mm256_cmpgt_epi8(step, _mm256_setzero_si256())) << shift;
+        smallAtEnd |= bitsOf(_mm256_cmpeq_epi8(_mm256_and_si256(entry, Bytes(char(kSmall))), Bytes(char(kSmall))))
+                      << shift;
+        second[h] = _mm256_blendv_epi8(Bytes(char(0x81)), Bytes(char(0x83)), katakana);
+        third[h] = _mm256_add_epi8(_mm256_blendv_epi8(Bytes(char(0xB0 - kTakes)), Bytes(char(0x90 - kTakes)), katakana),
+                                   step);
+    }
+    const unsigned end = WholeCharacters(bits);
+    if (end == 0) return false;
+    const std::uint64_t starts = ~bits.continuation & Below(end);
+    // Back to where the characters start; those ending at 0 or 1 began in the last block.
+    const std::uint64_t takes = (takesAtEnd >> 2) & bits.leads;
+    const std::uint64_t small = (smallAtEnd >> 2) & bits.leads;
+    const unsigned last = 63 - unsigned(__builtin_clzll(starts));
+    const unsigned length = ((takes >> last) & 1) ? last : end;
+    const std::uint64_t inserts = takes & ~(small >> 3) & Below(length);
+    const unsigned count = unsigned(__builtin_popcountll(inserts));
+
+    // The insertion due before the block, unless the block opens with a small kana.
+    std::size_t o = s.o;
+    Store32(out + o, s.pending);
+    o += 3 * ((s.pending != 0) & !(small & 1));
+    s.pending = 0;
+    const std::size_t done = o + length + 3 * count;
+
+    // Four bytes at a time: each of the four followed by its insertion, if any. Bytes past
+    // `length` are written too, and written over by what comes next.
+    const std::uint64_t ends = inserts << 2;
+    const __m128i e3 = _mm_set1_epi8(char(0xE3));
+    for (unsigned q = 0; q < 4; ++q) {
+        const unsigned h = q / 2;
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * q));
+        const __m128i s2 = q % 2 ? _mm256_extracti128_si256(second[h], 1) : _mm256_castsi256_si128(second[h]);
+        const __m128i s3 = q % 2 ? _mm256_extracti128_si256(third[h], 1) : _mm256_castsi256_si128(third[h]);
+        const __m128i low = _mm_unpacklo_epi32(b, s2), lowRest = _mm_unpacklo_epi32(s3, e3);
+        const __m128i high = _mm_unpackhi_epi32(b, s2), highRest = _mm_unpackhi_epi32(s3, e3);
+        const __m128i sources[4] = {_mm_unpacklo_epi64(low, lowRest), _mm_unpackhi_epi64(low, lowRest),
+                                    _mm_unpacklo_epi64(high, highRest), _mm_unpackhi_epi64(high, highRest)};
+        for (unsigned c = 0; c < 4; ++c) {
+            const unsigned four = unsigned(ends >> (16 * q + 4 * c)) & 0xF;
+            const __m128i shuffle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kSpreadFour[four].data()));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), _mm_shuffle_epi8(sources[c], shuffle));
+            o += 4 + 3 * unsigned(__builtin_popcount(four));
+        }
+    }
+    s.o = done;
+    s.i += length;
+    return true;
+}
+
+// ASCII is neither small, nor taking an insertion, nor pairing.
+template <bool Forward>
 inline bool AsciiBlock(State& s, const unsigned char* in, char* out) noexcept {
     const __m256i low = Load(in + s.i);
     const __m256i high = Load(in + s.i + 32);
     if (Bits(low, high) != 0) return false;
+    if constexpr (Forward) {
+        Store32(out + s.o, s.pending);
+        s.o += 3 * (s.pending != 0);
+        s.pending = 0;
+    }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + s.o), low);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + s.o + 32), high);
     s.o += kBlock;
@@ -125,13 +278,24 @@ inline bool AsciiBlock(State& s, const unsigned char* in, char* out) noexcept {
 
 }  // namespace
 
-Utf8ScanResult ScanBJUtf8Avx2(std::string_view text, bool atEnd, char* out) noexcept {
+Utf8ScanResult ScanJBUtf8Avx2(std::string_view text, bool atEnd, char* out) noexcept {
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     State s;
     // Two blocks ahead: every load and the output of a block stay inside the buffers.
     while (s.i + 2 * kBlock + 4 <= n) {
-        if (AsciiBlock(s, in, out) || ReverseBlock(s, in, out)) continue;
+        if (AsciiBlock<true>(s, in, out) || (s.i >= 2 && ForwardBlock(s, in, out))) continue;
+        if (!Steps<true>(in, n, s.i + kBlock, out, s)) return Stop<true>(s, in, true);
+    }
+    return ScanFrom<true>(text, atEnd, out, s);
+}
+
+Utf8ScanResult ScanBJUtf8Avx2(std::string_view text, bool atEnd, char* out) noexcept {
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    State s;
+    while (s.i + 2 * kBlock + 4 <= n) {
+        if (AsciiBlock<false>(s, in, out) || ReverseBlock(s, in, out)) continue;
         if (!Steps<false>(in, n, s.i + kBlock, out, s)) return Stop<false>(s, in, true);
     }
     return ScanFrom<false>(text, atEnd, out, s);
