@@ -1,6 +1,6 @@
-// Arbitrary bytes, read in arbitrary pieces, through every UTF-8 scan path this CPU has,
-// and through the decoding path of a Shift_JIS locale: each must give what the scalar
-// scan gives for the whole input read at once, byte for byte, and fail at the same byte
+// Arbitrary bytes, read in arbitrary pieces, through every scan path this CPU has, as
+// UTF-8 and through the decoding path of a Shift_JIS locale (the UTF-16 scans): each must
+// give what the scalar scan gives for the whole input read at once, byte for byte, and fail at the same byte
 // with the same bytes written before. The first input byte chooses the direction and the
 // size of the reads.
 #include "cli/filter.h"
@@ -25,7 +25,7 @@ struct Outcome {
     QString error;
 };
 
-Outcome Run(int fd, bool reverse, qsizetype pieceSize, const engine::detail::Utf8Kernel& kernel,
+Outcome Run(int fd, bool reverse, qsizetype pieceSize, const engine::detail::ScanKernel& kernel,
             const QByteArray& charset = "UTF-8") {
     ::lseek(fd, 0, SEEK_SET);
     Collect sink;
@@ -48,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int fd = ::memfd_create("fuzz-input", MFD_CLOEXEC);
     if (fd < 0 || ::write(fd, data + 1, size - 1) != ssize_t(size - 1)) std::abort();
 
-    const auto kernels = engine::detail::AvailableUtf8Kernels();
+    const auto kernels = engine::detail::AvailableScanKernels();
     const Outcome reference = Run(fd, reverse, qsizetype(size) + 1, kernels.front());
-    for (const engine::detail::Utf8Kernel& kernel : kernels) {
+    for (const engine::detail::ScanKernel& kernel : kernels) {
         for (qsizetype piece : {pieceSize, qsizetype(size) + 1}) {
             const Outcome got = Run(fd, reverse, piece, kernel);
             if (got.out != reference.out || got.error != reference.error) {
@@ -62,10 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const Outcome whole = Run(fd, reverse, qsizetype(size) + 1, kernels.front(), "Shift_JIS");
-    const Outcome pieces = Run(fd, reverse, pieceSize, kernels.front(), "Shift_JIS");
-    if (pieces.out != whole.out || pieces.error != whole.error) {
-        std::fprintf(stderr, "Shift_JIS, pieces of %lld: differs from the whole input\n", static_cast<long long>(pieceSize));
-        std::abort();
+    for (const engine::detail::ScanKernel& kernel : kernels) {
+        const Outcome pieces = Run(fd, reverse, pieceSize, kernel, "Shift_JIS");
+        if (pieces.out != whole.out || pieces.error != whole.error) {
+            std::fprintf(stderr, "%.*s, Shift_JIS, pieces of %lld: differs from the scalar scan of the whole input\n",
+                         int(kernel.name.size()), kernel.name.data(), static_cast<long long>(pieceSize));
+            std::abort();
+        }
     }
     ::close(fd);
     return 0;

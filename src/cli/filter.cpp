@@ -39,10 +39,11 @@ qsizetype ReadSome(int fd, const QString& name, char* buffer, qsizetype size) {
 // The general way: decode to UTF-16, translate, encode. Serves every character set.
 class DecodingTranslator {
 public:
-    DecodingTranslator(textfile::StreamDecoder decoder, bool reverse, const QByteArray& charset, const QString& name,
-                       Sink& sink)
+    DecodingTranslator(textfile::StreamDecoder decoder, bool reverse, const engine::detail::ScanKernel& kernel,
+                       const QByteArray& charset, const QString& name, Sink& sink)
         : decoder_(std::move(decoder)),
-          translator_(reverse ? engine::StreamTranslator::Direction::BJ : engine::StreamTranslator::Direction::JB),
+          translator_(reverse ? engine::StreamTranslator::Direction::BJ : engine::StreamTranslator::Direction::JB,
+                      kernel),
           encoder_(charset),
           charset_(charset),
           name_(name),
@@ -96,7 +97,7 @@ private:
 // UTF-8 in and out, the usual case: translated as bytes, without decoding and encoding
 // every character. `input` is what was read already, from `offset` in the file on.
 void TranslateUtf8(int fd, const QString& name, bool reverse, QByteArray input, qint64 offset, bool atEnd,
-                   Sink& sink, qsizetype pieceSize, const engine::detail::Utf8Kernel& kernel) {
+                   Sink& sink, qsizetype pieceSize, const engine::detail::ScanKernel& kernel) {
     const auto scan = reverse ? kernel.reverse : kernel.forward;
     QByteArray output;
     for (;;) {
@@ -150,8 +151,8 @@ void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray
     const textfile::Mark mark = textfile::DetectMark(head);
     const bool utf8Input = mark.encoding == textfile::Encoding::Utf8 ||
                            (mark.encoding == textfile::Encoding::Locale && textfile::IsUtf8(charset));
+    const engine::detail::ScanKernel& kernel = options.kernel ? *options.kernel : engine::detail::ActiveScanKernel();
     if (utf8Input && textfile::IsUtf8(charset)) {
-        const engine::detail::Utf8Kernel& kernel = options.kernel ? *options.kernel : engine::detail::ActiveUtf8Kernel();
         struct stat info {};
         // Pipes and terminals stay sequential: their text arrives as it is written.
         if (options.parallelPieceSize > 0 && !atEnd && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
@@ -165,8 +166,8 @@ void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray
         return TranslateUtf8(fd, name, reverse, head.sliced(mark.length), mark.length, atEnd, sink, pieceSize, kernel);
     }
 
-    DecodingTranslator translator(textfile::StreamDecoder(charset, mark.encoding, mark.length), reverse, charset, name,
-                                  sink);
+    DecodingTranslator translator(textfile::StreamDecoder(charset, mark.encoding, mark.length), reverse, kernel, charset,
+                                  name, sink);
     translator.Feed(QByteArrayView(head).sliced(mark.length));
     QByteArray piece(pieceSize, Qt::Uninitialized);
     while (!atEnd) {

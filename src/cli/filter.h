@@ -32,7 +32,7 @@ void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray
 
 struct StreamOptions {
     qsizetype pieceSize = 64 * 1024;                  // how much is read at a time
-    const engine::detail::Utf8Kernel* kernel = nullptr;  // UTF-8 scan; nullptr: the active one
+    const engine::detail::ScanKernel* kernel = nullptr;  // scan path; nullptr: the active one
     // A regular UTF-8 file of at least four such pieces is translated on two threads;
     // 0: never.
     qsizetype parallelPieceSize = 512 * 1024;

@@ -150,9 +150,9 @@ int main(int argc, char* argv[]) {
 
     const cli::Command command = cli::ParseArguments(arguments);
     // A path forced by name must exist here: a silent fallback would mislead a benchmark.
-    if (const char* forced = std::getenv("MAZEKO_SCAN"); forced && *forced && !engine::detail::FindUtf8Kernel(forced)) {
+    if (const char* forced = std::getenv("MAZEKO_SCAN"); forced && *forced && !engine::detail::FindScanKernel(forced)) {
         QStringList names;
-        for (const auto& kernel : engine::detail::AvailableUtf8Kernels()) names << QString::fromLatin1(kernel.name);
+        for (const auto& kernel : engine::detail::AvailableScanKernels()) names << QString::fromLatin1(kernel.name);
         Complain(Tr("MAZEKO_SCAN: no scan path '%1' on this CPU (it has: %2)")
                      .arg(QString::fromLocal8Bit(forced), names.join(QStringLiteral(", "))));
         return 2;

@@ -47,7 +47,7 @@ bool ReadPiece(int fd, qint64 start, qsizetype size, const QString& name, Piece&
     return cut > 0;
 }
 
-void Translate(Piece& piece, bool reverse, const engine::detail::Utf8Kernel& kernel) {
+void Translate(Piece& piece, bool reverse, const engine::detail::ScanKernel& kernel) {
     const auto scan = reverse ? kernel.reverse : kernel.forward;
     piece.output.resize(2 * piece.input.size() + 4);
     const std::string_view in(piece.input.constData(), std::size_t(piece.input.size()));
@@ -149,7 +149,7 @@ private:
 // reads it itself as soon as the first is read: each read overlaps the other thread's
 // translating, and each piece still starts exactly where the one before it was cut.
 std::optional<qint64> TranslateInParallel(int fd, qint64 offset, const QString& name, bool reverse,
-                                          const engine::detail::Utf8Kernel& kernel, qsizetype pieceSize, Sink& sink) {
+                                          const engine::detail::ScanKernel& kernel, qsizetype pieceSize, Sink& sink) {
     Worker worker;
     Piece first;
     Piece second;

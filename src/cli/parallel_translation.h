@@ -15,6 +15,6 @@ namespace cli {
 // Returns nothing when done, or the offset from which the caller must go on sequentially
 // (a piece with no ASCII byte to cut after). Throws as TranslateStream does.
 std::optional<qint64> TranslateInParallel(int fd, qint64 offset, const QString& name, bool reverse,
-                                          const engine::detail::Utf8Kernel& kernel, qsizetype pieceSize, Sink& sink);
+                                          const engine::detail::ScanKernel& kernel, qsizetype pieceSize, Sink& sink);
 
 }  // namespace cli

@@ -1,5 +1,6 @@
 #include "scan_kernels.h"
 
+#include "scan_avx512.h"
 #include "utf8_scan_avx2.h"
 #include "utf8_scan_avx512.h"
 
@@ -11,40 +12,42 @@ namespace engine::detail {
 namespace {
 
 // A vector kernel joins the list only where it beats the scalar scan on the benchmark's
-// texts (bench/README.md): an AVX2 kernel that copied the stretches outside the kana block
-// in 32-byte blocks was faster on pure ASCII only, and 8-30 % slower on Japanese.
-std::vector<Utf8Kernel> Detect() {
-    std::vector<Utf8Kernel> kernels{{"scalar", ScanJBUtf8, ScanBJUtf8}};
+// texts (bench/README.md); the list is ordered from slowest to fastest.
+std::vector<ScanKernel> Detect() {
+    std::vector<ScanKernel> kernels{{"scalar", ScanJBUtf8, ScanBJUtf8, ScanJB, ScanBJ}};
 #if defined(MAZEKO_X86_KERNELS)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt"))
-        kernels.push_back({"avx2", ScanJBUtf8Avx2, ScanBJUtf8Avx2});
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+        __builtin_cpu_supports("popcnt"))
+        // AVX2 has no 16-bit compress: its UTF-16 scans are the scalar ones.
+        kernels.push_back({"avx2", ScanJBUtf8Avx2, ScanBJUtf8Avx2, ScanJB, ScanBJ});
     if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
-        __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt"))
-        kernels.push_back({"avx512vbmi2", ScanJBUtf8Avx512, ScanBJUtf8Avx512});
+        __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+        __builtin_cpu_supports("popcnt"))
+        kernels.push_back({"avx512vbmi2", ScanJBUtf8Avx512, ScanBJUtf8Avx512, ScanJBAvx512, ScanBJAvx512});
 #endif
     return kernels;
 }
 
 }  // namespace
 
-std::span<const Utf8Kernel> AvailableUtf8Kernels() {
-    static const std::vector<Utf8Kernel> kernels = Detect();
+std::span<const ScanKernel> AvailableScanKernels() {
+    static const std::vector<ScanKernel> kernels = Detect();
     return kernels;
 }
 
-const Utf8Kernel* FindUtf8Kernel(std::string_view name) {
-    for (const Utf8Kernel& kernel : AvailableUtf8Kernels())
+const ScanKernel* FindScanKernel(std::string_view name) {
+    for (const ScanKernel& kernel : AvailableScanKernels())
         if (kernel.name == name) return &kernel;
     return nullptr;
 }
 
-const Utf8Kernel& ActiveUtf8Kernel() {
-    static const Utf8Kernel& active = [] () -> const Utf8Kernel& {
+const ScanKernel& ActiveScanKernel() {
+    static const ScanKernel& active = [] () -> const ScanKernel& {
         const char* forced = std::getenv("MAZEKO_SCAN");
         if (forced && *forced)
-            if (const Utf8Kernel* kernel = FindUtf8Kernel(forced)) return *kernel;
-        return AvailableUtf8Kernels().back();
+            if (const ScanKernel* kernel = FindScanKernel(forced)) return *kernel;
+        return AvailableScanKernels().back();
     }();
     return active;
 }

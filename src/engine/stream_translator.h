@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/scan_kernels.h"
+
 #include <string>
 #include <string_view>
 
@@ -11,7 +13,9 @@ class StreamTranslator {
 public:
     enum class Direction { JB, BJ };
 
-    explicit StreamTranslator(Direction direction) : direction_(direction) {}
+    // `kernel`: the scan path (tests compare them), the active one by default.
+    explicit StreamTranslator(Direction direction, const detail::ScanKernel& kernel = detail::ActiveScanKernel())
+        : scan_(direction == Direction::JB ? kernel.forward16 : kernel.reverse16) {}
 
     // Appends to `out` the translation of everything `piece` decides. Its last unit waits
     // for the next piece when what follows can still change its translation.
@@ -21,7 +25,7 @@ public:
     void Finish(std::u16string& out);
 
 private:
-    Direction direction_;
+    detail::ScanResult (*scan_)(std::u16string_view, bool, char16_t*) noexcept;
     std::u16string pending_;  // at most one unit
 };
 

@@ -1,7 +1,9 @@
-// Every UTF-8 scan path this CPU has, fed random text in random pieces the way the filter
-// feeds it, against the scalar scan of the whole text at once: the same bytes out, and
-// the same place for an invalid sequence.
+// Every scan path this CPU has, fed random text in random pieces the way the filter feeds
+// it, against the scalar scan of the whole text at once: the same bytes out, and the same
+// place for an invalid sequence; and the same for UTF-16 text through the stream
+// translator.
 #include "engine/scan_kernels.h"
+#include "engine/stream_translator.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -10,7 +12,7 @@
 #include <string>
 #include <vector>
 
-using engine::detail::Utf8Kernel;
+using engine::detail::ScanKernel;
 using engine::detail::Utf8ScanResult;
 using ScanFunction = Utf8ScanResult (*)(std::string_view, bool, char*) noexcept;
 
@@ -57,6 +59,7 @@ class ScanKernelsTest : public QObject {
 private slots:
     void randomText_inPieces_matchesScalarWhole_data();
     void randomText_inPieces_matchesScalarWhole();
+    void randomUtf16_inPieces_matchesScalarWhole();
 };
 
 void ScanKernelsTest::randomText_inPieces_matchesScalarWhole_data() {
@@ -79,7 +82,7 @@ void ScanKernelsTest::randomText_inPieces_matchesScalarWhole() {
     const std::vector<std::string> invalid = {"\xFF", "\xE3\x81", "\xC0\xAF", "\xED\xA0\x80", "\xE0\x80\x80", "\x81"};
     std::vector<std::string> pieces;
     for (const QString& piece : alphabet) pieces.push_back(piece.toStdString());
-    const auto kernels = engine::detail::AvailableUtf8Kernels();
+    const auto kernels = engine::detail::AvailableScanKernels();
     QRandomGenerator rng(20261215);
     for (int round = 0; round < 400; ++round) {
         std::string text;
@@ -98,13 +101,53 @@ void ScanKernelsTest::randomText_inPieces_matchesScalarWhole() {
             total += size;
         }
         for (const bool forward : {true, false}) {
-            const auto scanOf = [forward](const Utf8Kernel& k) { return forward ? k.forward : k.reverse; };
+            const auto scanOf = [forward](const ScanKernel& k) { return forward ? k.forward : k.reverse; };
             const Scanned reference = ScanInPieces(scanOf(kernels.front()), text, {});
-            for (const Utf8Kernel& kernel : kernels) {
+            for (const ScanKernel& kernel : kernels) {
                 const QByteArray where = QByteArray(kernel.name.data(), qsizetype(kernel.name.size())) +
                                          (forward ? " forward: " : " reverse: ") + Show(text);
                 QVERIFY2(ScanInPieces(scanOf(kernel), text, {}) == reference, where.constData());
                 QVERIFY2(ScanInPieces(scanOf(kernel), text, sizes) == reference, where.constData());
+            }
+        }
+    }
+}
+
+void ScanKernelsTest::randomUtf16_inPieces_matchesScalarWhole() {
+    // As above, with unpaired surrogates and the units around the kana block.
+    const std::vector<std::u16string> pieces = {u"か", u"ば", u"ば", u"ビ", u"ぶ", u"ボ", u"ゃ", u"ァ", u"ー", u"ッ",
+                                                u"ん", u"ヴ", u"ゔ", u"ゟ", u"ヿ", u"\u303F", u"\u3100", u"漢", u"a",
+                                                u"\n", u"\U0001F600", u"\xD800", u"\xDC00", u"abcdefghijklmnopqrstuvwxyz0123456789"};
+    const auto kernels = engine::detail::AvailableScanKernels();
+    using Direction = engine::StreamTranslator::Direction;
+    const auto translate = [](Direction direction, const engine::detail::ScanKernel& kernel, std::u16string_view text,
+                              const std::vector<std::size_t>& sizes) {
+        engine::StreamTranslator translator(direction, kernel);
+        std::u16string out;
+        for (std::size_t k = 0; !text.empty(); ++k) {
+            const std::size_t size = k < sizes.size() ? sizes[k] : text.size();
+            translator.Feed(text.substr(0, size), out);
+            text.remove_prefix(std::min(size, text.size()));
+        }
+        translator.Finish(out);
+        return out;
+    };
+    QRandomGenerator rng(1215);
+    for (int round = 0; round < 300; ++round) {
+        std::u16string text;
+        const int count = int(rng.bounded(1, 800));
+        for (int i = 0; i < count; ++i) text += pieces[rng.bounded(quint32(pieces.size()))];
+        std::vector<std::size_t> sizes;
+        for (std::size_t total = 0; total < text.size(); total += sizes.back())
+            sizes.push_back(rng.bounded(4) == 0 ? rng.bounded(1, 8) : rng.bounded(1, 400));
+        for (const Direction direction : {Direction::JB, Direction::BJ}) {
+            const std::u16string reference = translate(direction, kernels.front(), text, {});
+            for (const engine::detail::ScanKernel& kernel : kernels) {
+                const QByteArray where = QByteArray(kernel.name.data(), qsizetype(kernel.name.size())) +
+                                         (direction == Direction::JB ? " forward: " : " reverse: ") +
+                                         QString::fromStdU16String(text).toUtf8().toHex(' ');
+                QVERIFY2(translate(direction, kernel, text, {}) == reference, where.constData());
+                QVERIFY2(translate(direction, kernel, text, sizes) == reference, where.constData());
             }
         }
     }

@@ -1,0 +1,129 @@
+// Built with AVX-512 BW and VBMI2, and called only where the CPU has them
+// (scan_kernels.cpp).
+#include "scan_avx512.h"
+
+#include "brow_runs.h"
+#include "scan_steps.h"
+
+#include <immintrin.h>
+
+#include <array>
+
+namespace engine::detail {
+
+namespace {
+
+constexpr std::size_t kUnits = 32;
+
+// Over the kana block, 64 units a table: the insertion after each kana (0 where there is
+// none) with kSmallBit on small kana; and the reverse's classes.
+constexpr std::uint16_t kSmallBit = 0x8000;
+constexpr std::uint16_t kKeepsNotBrow = 1;
+constexpr std::uint16_t kBrow = 2;
+
+using Table = std::array<std::array<std::uint16_t, 64>, 3>;
+
+struct Tables {
+    Table forward{};
+    Table reverse{};
+};
+
+constexpr Tables kTables = [] {
+    Tables t{};
+    for (unsigned k = 0; k < kana::kBlockSize; ++k) {
+        t.forward[k / 64][k % 64] = std::uint16_t(kana::kInsertion[k] | (kana::kIsSmall[k] ? kSmallBit : 0));
+        t.reverse[k / 64][k % 64] = std::uint16_t((kana::kKeepsBrow[k] && !kana::kIsBrow[k] ? kKeepsNotBrow : 0) |
+                                                  (kana::kIsBrow[k] ? kBrow : 0));
+    }
+    return t;
+}();
+
+inline __m512i Load(const void* p) { return _mm512_loadu_si512(p); }
+inline __m512i Units(std::uint16_t u) { return _mm512_set1_epi16(short(u)); }
+
+// Each unit's entry; 0 outside the kana block.
+inline __m512i Lookup(const Table& table, __m512i units) {
+    const __m512i k = _mm512_sub_epi16(units, Units(kana::kBlockFirst));
+    const __mmask32 first = _mm512_cmplt_epu16_mask(k, Units(64));
+    const __mmask32 second = _mm512_cmplt_epu16_mask(_mm512_sub_epi16(k, Units(64)), Units(64));
+    const __mmask32 third = _mm512_cmplt_epu16_mask(_mm512_sub_epi16(k, Units(128)), Units(64));
+    // A two-table permute takes the index's low six bits: k, k - 64 and k - 128.
+    const auto row = [&](const std::array<std::uint16_t, 64>& entries, __mmask32 mask, __m512i into) {
+        return _mm512_mask_mov_epi16(into, mask,
+                                     _mm512_permutex2var_epi16(Load(entries.data()), k, Load(entries.data() + 32)));
+    };
+    __m512i v = _mm512_setzero_si512();
+    v = row(table[0], first, v);
+    v = row(table[1], second, v);
+    return row(table[2], third, v);
+}
+
+// Indexes that lay out 16 units of a block, each followed by its insertion (second source).
+constexpr auto kSpread = [] {
+    std::array<std::array<std::uint16_t, 32>, 2> t{};
+    for (unsigned h = 0; h < 2; ++h) {
+        for (unsigned j = 0; j < 16; ++j) {
+            t[h][2 * j] = std::uint16_t(16 * h + j);
+            t[h][2 * j + 1] = std::uint16_t(32 + 16 * h + j);
+        }
+    }
+    return t;
+}();
+
+}  // namespace
+
+ScanResult ScanJBAvx512(std::u16string_view text, bool atEnd, char16_t* out) noexcept {
+    const char16_t* in = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    std::size_t o = 0;
+    // Each block is decided by the unit after it, so no insertion is pending between blocks.
+    while (i + kUnits + 1 <= n) {
+        const __m512i units = Load(in + i);
+        const __m512i entries = Lookup(kTables.forward, units);
+        if (_mm512_test_epi16_mask(entries, entries) == 0) {
+            _mm512_storeu_si512(out + o, units);
+            i += kUnits;
+            o += kUnits;
+            continue;
+        }
+        const __m512i insertions = _mm512_and_si512(entries, Units(std::uint16_t(~kSmallBit)));
+        // Whether the unit after each is small: the next unit's, for the last.
+        const std::uint32_t small = _mm512_test_epi16_mask(entries, Units(kSmallBit));
+        const std::uint32_t smallNext = (small >> 1) | (std::uint32_t(kana::kIsSmall[Index(in[i + kUnits])]) << 31);
+        const std::uint32_t takes = _mm512_test_epi16_mask(insertions, insertions) & ~smallNext;
+        constexpr std::uint32_t kUnitsEven = 0x55555555u;
+        const std::uint32_t keepLow = kUnitsEven | (_pdep_u32(takes & 0xFFFF, ~kUnitsEven));
+        const std::uint32_t keepHigh = kUnitsEven | (_pdep_u32(takes >> 16, ~kUnitsEven));
+        const __m512i low = _mm512_permutex2var_epi16(units, Load(kSpread[0].data()), insertions);
+        const __m512i high = _mm512_permutex2var_epi16(units, Load(kSpread[1].data()), insertions);
+        _mm512_storeu_si512(out + o, _mm512_maskz_compress_epi16(keepLow, low));
+        o += unsigned(__builtin_popcount(keepLow));
+        _mm512_storeu_si512(out + o, _mm512_maskz_compress_epi16(keepHigh, high));
+        o += unsigned(__builtin_popcount(keepHigh));
+        i += kUnits;
+    }
+    return ScanJBFrom(text, atEnd, out, i, o, 0);
+}
+
+ScanResult ScanBJAvx512(std::u16string_view text, bool atEnd, char16_t* out) noexcept {
+    const char16_t* in = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    std::size_t o = 0;
+    bool canPair = false;
+    bool lastDropped = false;
+    while (i + kUnits + 1 <= n) {
+        const __m512i units = Load(in + i);
+        const __m512i classes = Lookup(kTables.reverse, units);
+        const std::uint64_t keeps = _mm512_test_epi16_mask(classes, Units(kKeepsNotBrow));
+        const std::uint64_t brow = _mm512_test_epi16_mask(classes, Units(kBrow));
+        const std::uint32_t keep = ~std::uint32_t(DroppedBrow(keeps, brow, kUnits, canPair, lastDropped));
+        _mm512_storeu_si512(out + o, _mm512_maskz_compress_epi16(keep, units));
+        o += unsigned(__builtin_popcount(keep));
+        i += kUnits;
+    }
+    return ScanBJFrom(text, atEnd, out, i, o, canPair);
+}
+
+}  // namespace engine::detail
