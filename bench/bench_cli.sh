@@ -1,35 +1,35 @@
 #!/usr/bin/env bash
-# mazeko-cli against cat on the corpus repeated to at least 500 MB, and against a Perl
-# filter doing the ten pattern passes on the corpus itself. Times are the best of several
-# runs; peak memory is GNU time's maximum resident set size. Needs bench/data/corpus.txt
-# (bench/make-corpus.sh) and a built tree (scripts/setup.sh).
+# mazeko-cli against cat, on three texts made from the corpus: the corpus repeated to at
+# least 500 MB, its Japanese alone (its lines with non-ASCII characters, less their ASCII
+# characters) and its ASCII alone (its lines of ASCII only), each repeated to 300 MB; and
+# against a Perl filter doing the ten pattern passes on the corpus itself. Each path this
+# CPU has, forced with MAZEKO_SCAN, in three modes: a file on two threads, the same pinned
+# to one CPU (taskset -c 0: one thread's worth of work), and through a pipe. Times are the
+# best of $RUNS runs, each a ratio to cat of the same input in the same run; peak memory is
+# GNU time's maximum resident set size. Needs bench/data/corpus.txt (bench/make-corpus.sh)
+# and a built tree (scripts/setup.sh). Every path's output is first checked against the
+# scalar path's.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cli="$here/../build/src/cli/mazeko-cli"
 data="$here/data"
 corpus="$data/corpus.txt"
-big="$data/big.txt"
 runs=${RUNS:-5}
 export LC_ALL=C.UTF-8
 
-if [ ! -s "$big" ]; then
-    : > "$big"
-    while [ "$(stat -c %s "$big")" -lt 500000000 ]; do cat "$corpus" >> "$big"; done
-fi
-"$cli" "$big" > "$data/big-monyo.txt"
-
-best() {  # best wall time of $runs runs, in seconds
-    local best=999 start end took
-    for _ in $(seq "$runs"); do
-        start=$(date +%s.%N); "$@" > /dev/null; end=$(date +%s.%N)
-        took=$(echo "$end - $start" | bc -l)
-        best=$(echo "if ($took < $best) $took else $best" | bc -l)
-    done
-    printf '%.3f' "$best"
+repeat_to() {  # repeat_to SOURCE TARGET BYTES
+    [ -s "$2" ] && return
+    : > "$2"
+    while [ "$(stat -c %s "$2")" -lt "$3" ]; do cat "$1" >> "$2"; done
 }
-peak() {  # peak resident memory in MB
-    /usr/bin/time -f '%M' "$@" 2>&1 > /dev/null | tail -n 1 | awk '{ printf "%.1f", $1 / 1024 }'
-}
+perl -CSD -ne 'next unless /[^\x00-\x7F]/; s/[\x00-\x09\x0B-\x7F]//g; print' "$corpus" > "$data/prose-once.txt"
+perl -ne 'print unless /[^\x00-\x7F]/' "$corpus" > "$data/ascii-once.txt"
+repeat_to "$corpus" "$data/big.txt" 500000000
+repeat_to "$data/prose-once.txt" "$data/prose.txt" 300000000
+repeat_to "$data/ascii-once.txt" "$data/ascii.txt" 300000000
+for text in big prose ascii; do
+    [ -s "$data/$text-monyo.txt" ] || "$cli" "$data/$text.txt" > "$data/$text-monyo.txt"
+done
 
 perl_filter() {
     perl -CSD -Mutf8 -0777 -pe '
@@ -50,32 +50,53 @@ perl_filter() {
 # The Perl filter must agree with the program, or its time means nothing.
 cmp <(perl_filter "$corpus") <("$cli" "$corpus") > /dev/null || { echo "perl filter disagrees" >&2; exit 1; }
 
-printf 'input: %s MB repeated to %s MB\n' "$(( $(stat -c %s "$corpus") / 1000000 ))" "$(( $(stat -c %s "$big") / 1000000 ))"
-cat_s=$(best cat "$big")
-catrev_s=$(best cat "$data/big-monyo.txt")
-fwd_s=$(best "$cli" "$big")
-rev_s=$(best "$cli" --reverse "$data/big-monyo.txt")
-cat_m=$(peak cat "$big")
-fwd_m=$(peak "$cli" "$big")
-rev_m=$(peak "$cli" --reverse "$data/big-monyo.txt")
-printf '%-34s %8s s  %6s MB peak\n' "cat" "$cat_s" "$cat_m"
-printf '%-34s %8s s  %6s MB peak  %5.1f x cat\n' "mazeko-cli" "$fwd_s" "$fwd_m" "$(echo "$fwd_s / $cat_s" | bc -l)"
-printf '%-34s %8s s\n' "cat of the forward output" "$catrev_s"
-printf '%-34s %8s s  %6s MB peak  %5.1f x cat\n' "mazeko-cli --reverse (fwd output)" "$rev_s" "$rev_m" \
-    "$(echo "$rev_s / $catrev_s" | bc -l)"
+best() {  # best wall time of $runs runs, in seconds
+    local best=999 start end took
+    for _ in $(seq "$runs"); do
+        start=$(date +%s.%N); "$@" > /dev/null; end=$(date +%s.%N)
+        took=$(echo "$end - $start" | bc -l)
+        best=$(echo "if ($took < $best) $took else $best" | bc -l)
+    done
+    printf '%.3f' "$best"
+}
+peak() {  # peak resident memory in MB
+    /usr/bin/time -f '%M' "$@" 2>&1 > /dev/null | tail -n 1 | awk '{ printf "%.1f", $1 / 1024 }'
+}
+ratio() { printf '%.1f' "$(echo "$1 / $2" | bc -l)"; }
 
-# Each scan path this CPU has, on a file (two threads) and through a pipe (one thread;
-# the time includes the cat that feeds it).
+# The Perl filter must agree with the program, or its time means nothing.
+cmp <(perl_filter "$corpus") <("$cli" "$corpus") > /dev/null || { echo "perl filter disagrees" >&2; exit 1; }
+
+echo "CPU: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores;" \
+    "$(grep -m1 '^flags' /proc/cpuinfo | tr ' ' '\n' | grep -E '^(avx2|bmi2|avx512bw|avx512vbmi|avx512_vbmi2)$' | tr '\n' ' ')"
 paths=$("$cli" --version | sed -n 's/.*(this CPU: \(.*\))/\1/p' | tr -d ',')
-for path in $paths; do
+printf '%-6s %-8s %-12s %9s %9s %9s %9s\n' input way path cat file "1 CPU" pipe
+for text in big prose ascii; do
     for direction in forward reverse; do
-        if [ "$direction" = forward ]; then input=$big base=$cat_s flag=(); else input=$data/big-monyo.txt base=$catrev_s flag=(--reverse); fi
-        file_s=$(MAZEKO_SCAN=$path best "$cli" "${flag[@]}" "$input")
-        pipe_s=$(MAZEKO_SCAN=$path best bash -c 'cat "$1" | "$2" "${@:3}"' _ "$input" "$cli" "${flag[@]}")
-        printf '%-12s %-8s file %6s s (%4.1f x cat)   pipe %6s s (%4.1f x cat)\n' "$path" "$direction" \
-            "$file_s" "$(echo "$file_s / $base" | bc -l)" "$pipe_s" "$(echo "$pipe_s / $base" | bc -l)"
+        if [ "$direction" = forward ]; then input=$data/$text.txt flag=(); else input=$data/$text-monyo.txt flag=(--reverse); fi
+        base=$(best cat "$input")
+        reference=$(MAZEKO_SCAN=scalar "$cli" "${flag[@]}" "$input" | md5sum)
+        for path in $paths; do
+            # Every path gives the scalar path's bytes, on two threads and on one.
+            if [ "$(MAZEKO_SCAN=$path "$cli" "${flag[@]}" "$input" | md5sum)" != "$reference" ] ||
+                [ "$(cat "$input" | MAZEKO_SCAN=$path "$cli" "${flag[@]}" | md5sum)" != "$reference" ]; then
+                echo "$path $direction on $text differs from scalar" >&2
+                exit 1
+            fi
+            file_s=$(MAZEKO_SCAN=$path best "$cli" "${flag[@]}" "$input")
+            one_s=$(MAZEKO_SCAN=$path best taskset -c 0 "$cli" "${flag[@]}" "$input")
+            pipe_s=$(MAZEKO_SCAN=$path best bash -c 'cat "$1" | "$2" "${@:3}"' _ "$input" "$cli" "${flag[@]}")
+            printf '%-6s %-8s %-12s %7s s %7s x %7s x %7s x\n' "$text" "$direction" "$path" "$base" \
+                "$(ratio "$file_s" "$base")" "$(ratio "$one_s" "$base")" "$(ratio "$pipe_s" "$base")"
+        done
     done
 done
+
+printf 'peak memory (MB): cat %s; forward file %s, one CPU %s, pipe %s, -o %s; reverse file %s\n' \
+    "$(peak cat "$data/big.txt")" "$(peak "$cli" "$data/big.txt")" "$(peak taskset -c 0 "$cli" "$data/big.txt")" \
+    "$(peak bash -c 'cat "$1" | "$2"' _ "$data/big.txt" "$cli")" \
+    "$(peak "$cli" -o "$data/out.txt" "$data/big.txt")" "$(peak "$cli" --reverse "$data/big-monyo.txt")"
+rm -f "$data/out.txt"
 
 small_s=$(runs=3 best "$cli" "$corpus")
 perl_s=$(runs=1 best perl_filter "$corpus")

@@ -11,12 +11,24 @@ namespace {
 
 inline __m256i Load(const unsigned char* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 inline __m256i Bytes(char c) { return _mm256_set1_epi8(c); }
-inline std::uint64_t Bits(__m256i low, __m256i high) {
-    return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(low))) |
-           (std::uint64_t(std::uint32_t(_mm256_movemask_epi8(high))) << 32);
-}
 inline __m256i AtLeast(__m256i v, char c) { return _mm256_cmpeq_epi8(_mm256_max_epu8(v, Bytes(c)), v); }
 inline __m256i AtMost(__m256i v, char c) { return _mm256_cmpeq_epi8(_mm256_min_epu8(v, Bytes(c)), v); }
+
+inline std::uint64_t BitsOf(__m256i v) { return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(v))); }
+
+// The block's bits for its 32 bytes from `shift` on (`next`: the same bytes one further).
+inline void AddHalf(BlockBits& bits, __m256i bytes, __m256i next, unsigned shift) {
+    const __m256i secondHigh = AtLeast(next, char(0xA0));
+    bits.high |= BitsOf(bytes) << shift;
+    bits.continuation |= BitsOf(_mm256_cmpeq_epi8(_mm256_and_si256(bytes, Bytes(char(0xC0))), Bytes(char(0x80))))
+                         << shift;
+    bits.leads |= BitsOf(_mm256_cmpeq_epi8(_mm256_and_si256(bytes, Bytes(char(0xF0))), Bytes(char(0xE0)))) << shift;
+    // No overlong forms (E0 needs A0..BF next) and no surrogates (ED needs 80..9F next).
+    bits.badSecond |= BitsOf(_mm256_or_si256(
+                          _mm256_andnot_si256(secondHigh, _mm256_cmpeq_epi8(bytes, Bytes(char(0xE0)))),
+                          _mm256_and_si256(secondHigh, _mm256_cmpeq_epi8(bytes, Bytes(char(0xED))))))
+                      << shift;
+}
 
 // For each mask of eight bytes to keep, the byte shuffle that packs them to the front.
 constexpr auto kPack = [] {
@@ -72,20 +84,11 @@ inline bool ReverseBlock(State& s, const unsigned char* in, char* out) noexcept 
         const __m256i second = Load(p + 32 * h + 1);
         const __m256i third = Load(p + 32 * h + 2);
         halves[h] = bytes;
-        const __m256i secondHigh = AtLeast(second, char(0xA0));
         const HalfClasses classes = ReverseClasses(bytes, second, third);
         const unsigned shift = 32 * h;
-        const auto bitsOf = [](__m256i v) { return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(v))); };
-        bits.high |= bitsOf(bytes) << shift;
-        bits.continuation |=
-            bitsOf(_mm256_cmpeq_epi8(_mm256_and_si256(bytes, Bytes(char(0xC0))), Bytes(char(0x80)))) << shift;
-        bits.leads |= bitsOf(_mm256_cmpeq_epi8(_mm256_and_si256(bytes, Bytes(char(0xF0))), Bytes(char(0xE0)))) << shift;
-        bits.badSecond |= bitsOf(_mm256_or_si256(
-                              _mm256_andnot_si256(secondHigh, _mm256_cmpeq_epi8(bytes, Bytes(char(0xE0)))),
-                              _mm256_and_si256(secondHigh, _mm256_cmpeq_epi8(bytes, Bytes(char(0xED))))))
-                          << shift;
-        keepsAt |= bitsOf(classes.keeps) << shift;
-        browAt |= bitsOf(classes.brow) << shift;
+        AddHalf(bits, bytes, second, shift);
+        keepsAt |= BitsOf(classes.keeps) << shift;
+        browAt |= BitsOf(classes.brow) << shift;
     }
     const unsigned end = WholeCharacters(bits);
     if (end == 0) return false;
@@ -172,17 +175,8 @@ inline bool ForwardBlock(State& s, const unsigned char* in, char* out) noexcept 
     for (unsigned h = 0; h < 2; ++h) {
         const __m256i bytes = Load(p + 32 * h);
         const __m256i next = Load(p + 32 * h + 1);
-        const __m256i secondHigh = AtLeast(next, char(0xA0));
         const unsigned shift = 32 * h;
-        const auto bitsOf = [](__m256i v) { return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(v))); };
-        bits.high |= bitsOf(bytes) << shift;
-        bits.continuation |=
-            bitsOf(_mm256_cmpeq_epi8(_mm256_and_si256(bytes, Bytes(char(0xC0))), Bytes(char(0x80)))) << shift;
-        bits.leads |= bitsOf(_mm256_cmpeq_epi8(_mm256_and_si256(bytes, Bytes(char(0xF0))), Bytes(char(0xE0)))) << shift;
-        bits.badSecond |= bitsOf(_mm256_or_si256(
-                              _mm256_andnot_si256(secondHigh, _mm256_cmpeq_epi8(bytes, Bytes(char(0xE0)))),
-                              _mm256_and_si256(secondHigh, _mm256_cmpeq_epi8(bytes, Bytes(char(0xED))))))
-                          << shift;
+        AddHalf(bits, bytes, next, shift);
 
         // Seen from a character's last byte.
         const __m256i lead = Load(p + 32 * h - 2);
@@ -206,8 +200,8 @@ inline bool ForwardBlock(State& s, const unsigned char* in, char* out) noexcept 
         }
         entry = _mm256_and_si256(entry, kana);
         const __m256i step = _mm256_and_si256(entry, Bytes(0x0F));
-        takesAtEnd |= bitsOf(_mm256_cmpgt_epi8(step, _mm256_setzero_si256())) << shift;
-        smallAtEnd |= bitsOf(_mm256_cmpeq_epi8(_mm256_and_si256(entry, Bytes(char(kSmall))), Bytes(char(kSmall))))
+        takesAtEnd |= BitsOf(_mm256_cmpgt_epi8(step, _mm256_setzero_si256())) << shift;
+        smallAtEnd |= BitsOf(_mm256_cmpeq_epi8(_mm256_and_si256(entry, Bytes(char(kSmall))), Bytes(char(kSmall))))
                       << shift;
         second[h] = _mm256_blendv_epi8(Bytes(char(0x81)), Bytes(char(0x83)), katakana);
         third[h] = _mm256_add_epi8(_mm256_blendv_epi8(Bytes(char(0xB0 - kTakes)), Bytes(char(0x90 - kTakes)), katakana),
@@ -261,7 +255,7 @@ template <bool Forward>
 inline bool AsciiBlock(State& s, const unsigned char* in, char* out) noexcept {
     const __m256i low = Load(in + s.i);
     const __m256i high = Load(in + s.i + 32);
-    if (Bits(low, high) != 0) return false;
+    if (_mm256_movemask_epi8(_mm256_or_si256(low, high)) != 0) return false;
     if constexpr (Forward) {
         Store32(out + s.o, s.pending);
         s.o += 3 * (s.pending != 0);
