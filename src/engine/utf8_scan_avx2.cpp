@@ -67,7 +67,8 @@ inline HalfClasses ReverseClasses(__m256i bytes, __m256i second, __m256i third) 
                          _mm256_shuffle_epi8(browSteps, fromBa)));
     const __m256i keeps = _mm256_or_si256(
         _mm256_or_si256(_mm256_and_si256(hiragana, AtLeast(third, char(0x81))),
-                        _mm256_and_si256(middle, _mm256_or_si256(AtMost(third, char(0x93)), AtLeast(third, char(0xA1))))),
+                        _mm256_and_si256(middle,
+                                         _mm256_or_si256(AtMost(third, char(0x93)), AtLeast(third, char(0xA1))))),
         _mm256_and_si256(katakana,
                          _mm256_or_si256(AtMost(third, char(0xB4)), _mm256_cmpeq_epi8(third, Bytes(char(0xBC))))));
     return {_mm256_andnot_si256(brow, _mm256_and_si256(e3, keeps)), brow};
@@ -125,7 +126,8 @@ constexpr auto kForwardRows = [] {
     for (unsigned y = 0; y < 0x60; ++y) {
         const unsigned k = kana::Index(char16_t(kana::kBlockFirst + y));
         const char16_t brow = kana::kInsertion[k];
-        t[y / 16][y % 16] = static_cast<unsigned char>((brow ? kTakes + (brow - u'ば') : 0) | (kana::kIsSmall[k] ? kSmall : 0));
+        t[y / 16][y % 16] =
+            static_cast<unsigned char>((brow ? kTakes + (brow - u'ば') : 0) | (kana::kIsSmall[k] ? kSmall : 0));
     }
     return t;
 }();

@@ -43,7 +43,9 @@ constexpr KanaTables kTables = [] {
 
 inline __m512i Load(const void* p) { return _mm512_loadu_si512(p); }
 // Zero-masked with every lane kept: GCC 12's unmasked form warns of its undefined source.
-inline __m512i Permute(__m512i index, __m512i table) { return _mm512_maskz_permutexvar_epi8(~__mmask64(0), index, table); }
+inline __m512i Permute(__m512i index, __m512i table) {
+    return _mm512_maskz_permutexvar_epi8(~__mmask64(0), index, table);
+}
 inline __m512i Bytes(char c) { return _mm512_set1_epi8(c); }
 
 // The table's entry for each position's kana (second byte at +1, third at +2).

@@ -60,6 +60,7 @@ private slots:
     void randomText_inPieces_matchesScalarWhole_data();
     void randomText_inPieces_matchesScalarWhole();
     void randomUtf16_inPieces_matchesScalarWhole();
+    void everyKanaBlockCharacter_matchesScalar();
 };
 
 void ScanKernelsTest::randomText_inPieces_matchesScalarWhole_data() {
@@ -149,6 +150,31 @@ void ScanKernelsTest::randomUtf16_inPieces_matchesScalarWhole() {
                 QVERIFY2(translate(direction, kernel, text, {}) == reference, where.constData());
                 QVERIFY2(translate(direction, kernel, text, sizes) == reference, where.constData());
             }
+        }
+    }
+}
+
+// The vector paths classify the kana block by tables and ranges of their own: every
+// character around it, before and after each kind of kana the rules treat apart, through
+// blocks of every path, UTF-8 and UTF-16.
+void ScanKernelsTest::everyKanaBlockCharacter_matchesScalar() {
+    std::u16string text;
+    for (char16_t c = 0x3000; c < 0x3140; ++c)
+        for (const char16_t other : {u'ば', u'バ', u'ぁ', u'ァ', u'か', u'ー', c, u'a'}) text += {c, other, c};
+    const std::string utf8 = QString::fromStdU16String(text).toStdString();
+    const auto kernels = engine::detail::AvailableScanKernels();
+    for (const engine::detail::ScanKernel& kernel : kernels) {
+        for (const bool forward : {true, false}) {
+            const auto scan = forward ? kernel.forward : kernel.reverse;
+            const auto reference = forward ? kernels.front().forward : kernels.front().reverse;
+            QVERIFY2(ScanInPieces(scan, utf8, {}) == ScanInPieces(reference, utf8, {}), kernel.name.data());
+            const auto scan16 = forward ? kernel.forward16 : kernel.reverse16;
+            const auto reference16 = forward ? kernels.front().forward16 : kernels.front().reverse16;
+            std::u16string out(2 * text.size(), u'\0'), expected(2 * text.size(), u'\0');
+            const auto r = scan16(text, true, out.data());
+            const auto e = reference16(text, true, expected.data());
+            QVERIFY2(out.substr(0, r.written) == expected.substr(0, e.written) && r.consumed == e.consumed,
+                     kernel.name.data());
         }
     }
 }
