@@ -2,6 +2,7 @@
 
 #include "engine/utf8_scan.h"
 #include "textfile/messages.h"
+#include "textfile/posix_io.h"
 
 #include <cerrno>
 #include <condition_variable>
@@ -11,7 +12,6 @@
 #include <mutex>
 #include <thread>
 #include <utility>
-#include <unistd.h>
 
 namespace cli {
 
@@ -30,14 +30,8 @@ struct Piece {
 bool ReadPiece(int fd, qint64 start, qsizetype size, const QString& name, Piece& piece) {
     piece.start = start;
     piece.input.resize(size);
-    qsizetype filled = 0;
-    while (filled < size) {
-        const ssize_t n = ::pread(fd, piece.input.data() + filled, std::size_t(size - filled), off_t(start + filled));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw InputError(name, textfile::messages::SystemErrorText(errno));
-        if (n == 0) break;
-        filled += n;
-    }
+    const ssize_t filled = textfile::posix::PreadAll(fd, piece.input.data(), std::size_t(size), off_t(start));
+    if (filled < 0) throw InputError(name, textfile::messages::SystemErrorText(errno));
     piece.atEnd = filled < size;
     piece.input.truncate(filled);
     if (piece.atEnd) return true;

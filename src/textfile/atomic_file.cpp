@@ -191,8 +191,7 @@ void AtomicFile::copyIntoTarget() {
     };
     QByteArray buffer(qsizetype(1) << 20, Qt::Uninitialized);
     for (qint64 offset = 0; offset < size_;) {
-        const ssize_t n = ::pread(temporary_.get(), buffer.data(), size_t(buffer.size()), off_t(offset));
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = posix::PreadAll(temporary_.get(), buffer.data(), size_t(buffer.size()), off_t(offset));
         if (n <= 0) failPartway(n < 0 ? errno : EIO);
         if (const int error = posix::PwriteAll(fd, QByteArrayView(buffer.constData(), n), off_t(offset)))
             failPartway(error);

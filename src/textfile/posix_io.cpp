@@ -30,6 +30,18 @@ ssize_t ReadSome(int fd, char* buffer, size_t size) {
     return n;
 }
 
+ssize_t PreadAll(int fd, char* buffer, size_t size, off_t offset) {
+    size_t filled = 0;
+    while (filled < size) {
+        const ssize_t n = ::pread(fd, buffer + filled, size - filled, offset + off_t(filled));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        filled += size_t(n);
+    }
+    return ssize_t(filled);
+}
+
 int WriteAll(int fd, QByteArrayView bytes) {
     while (!bytes.isEmpty()) {
         const ssize_t n = ::write(fd, bytes.data(), size_t(bytes.size()));

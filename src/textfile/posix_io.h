@@ -37,6 +37,10 @@ int Open(const QByteArray& path, int flags, mode_t mode = 0);
 // Reads up to `size` bytes; the count (0 at the end) or -1 with errno set.
 ssize_t ReadSome(int fd, char* buffer, size_t size);
 
+// Reads `size` bytes from `offset`, fewer only at the end of the file; the count or -1
+// with errno set.
+ssize_t PreadAll(int fd, char* buffer, size_t size, off_t offset);
+
 // Writes every byte. A short count is retried, so a full disk ends in ENOSPC, not in a
 // silent loss.
 int WriteAll(int fd, QByteArrayView bytes);
