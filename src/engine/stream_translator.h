@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scan_kernels.h"
+#include "scan_kernels.h"
 
 #include <string>
 #include <string_view>

@@ -40,6 +40,21 @@ inline unsigned WholeCharacters(const BlockBits& b) noexcept {
     return end;
 }
 
+// How much of a forward block is taken, and which kana in it get their insertion (bits
+// where they start). Each kana's insertion is decided by the character after it, which
+// the block holds but for the last one: a last character that takes an insertion is left
+// to the next block, so that a block ends with nothing pending.
+struct ForwardPlan {
+    unsigned length;
+    std::uint64_t inserts;
+};
+
+inline ForwardPlan PlanForward(std::uint64_t takes, std::uint64_t small, std::uint64_t starts, unsigned end) noexcept {
+    const unsigned last = 63 - unsigned(__builtin_clzll(starts));
+    const unsigned length = ((takes >> last) & 1) ? last : end;
+    return {length, takes & ~(small >> 3) & Below(length)};
+}
+
 // The bytes a reverse block keeps: all of its whole characters but the dropped b-row kana.
 inline std::uint64_t ReverseKeep(std::uint64_t keepsAt, std::uint64_t browAt, std::uint64_t starts, unsigned end,
                                  State& s) noexcept {

@@ -167,8 +167,7 @@ inline __m256i Rows(unsigned row) {
 }
 
 // One block of 64 bytes at s.i (at least 2: the kana are looked up from where they end,
-// two bytes back), if it holds only ASCII and three-byte characters. As with AVX-512, a
-// last character that takes an insertion is left to the next block.
+// two bytes back), if it holds only ASCII and three-byte characters (see PlanForward).
 inline bool ForwardBlock(State& s, const unsigned char* in, char* out) noexcept {
     const unsigned char* p = in + s.i;
     BlockBits bits{};
@@ -215,21 +214,14 @@ inline bool ForwardBlock(State& s, const unsigned char* in, char* out) noexcept 
     // Back to where the characters start; those ending at 0 or 1 began in the last block.
     const std::uint64_t takes = (takesAtEnd >> 2) & bits.leads;
     const std::uint64_t small = (smallAtEnd >> 2) & bits.leads;
-    const unsigned last = 63 - unsigned(__builtin_clzll(starts));
-    const unsigned length = ((takes >> last) & 1) ? last : end;
-    const std::uint64_t inserts = takes & ~(small >> 3) & Below(length);
-    const unsigned count = unsigned(__builtin_popcountll(inserts));
-
-    // The insertion due before the block, unless the block opens with a small kana.
+    const ForwardPlan plan = PlanForward(takes, small, starts, end);
+    FlushPending(s, out, small & 1);
     std::size_t o = s.o;
-    Store32(out + o, s.pending);
-    o += 3 * ((s.pending != 0) & !(small & 1));
-    s.pending = 0;
-    const std::size_t done = o + length + 3 * count;
+    const std::size_t done = o + plan.length + 3 * unsigned(__builtin_popcountll(plan.inserts));
 
     // Four bytes at a time: each of the four followed by its insertion, if any. Bytes past
-    // `length` are written too, and written over by what comes next.
-    const std::uint64_t ends = inserts << 2;
+    // the plan's length are written too, and written over by what comes next.
+    const std::uint64_t ends = plan.inserts << 2;
     const __m128i e3 = _mm_set1_epi8(char(0xE3));
     for (unsigned q = 0; q < 4; ++q) {
         const unsigned h = q / 2;
@@ -248,53 +240,49 @@ inline bool ForwardBlock(State& s, const unsigned char* in, char* out) noexcept 
         }
     }
     s.o = done;
-    s.i += length;
+    s.i += plan.length;
     return true;
 }
 
-// ASCII is neither small, nor taking an insertion, nor pairing.
 template <bool Forward>
 inline bool AsciiBlock(State& s, const unsigned char* in, char* out) noexcept {
     const __m256i low = Load(in + s.i);
     const __m256i high = Load(in + s.i + 32);
     if (_mm256_movemask_epi8(_mm256_or_si256(low, high)) != 0) return false;
-    if constexpr (Forward) {
-        Store32(out + s.o, s.pending);
-        s.o += 3 * (s.pending != 0);
-        s.pending = 0;
-    }
+    BeforeAscii<Forward>(s, out);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + s.o), low);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + s.o + 32), high);
     s.o += kBlock;
     s.i += kBlock;
-    s.canPair = false;
-    s.lastDropped = false;
     return true;
 }
 
-}  // namespace
-
-Utf8ScanResult ScanJBUtf8Avx2(std::string_view text, bool atEnd, char* out) noexcept {
+template <bool Forward>
+Utf8ScanResult Scan(std::string_view text, bool atEnd, char* out) noexcept {
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     State s;
     // Two blocks ahead: every load and the output of a block stay inside the buffers.
     while (s.i + 2 * kBlock + 4 <= n) {
-        if (AsciiBlock<true>(s, in, out) || (s.i >= 2 && ForwardBlock(s, in, out))) continue;
-        if (!Steps<true>(in, n, s.i + kBlock, out, s)) return Stop<true>(s, in, true);
+        if (AsciiBlock<Forward>(s, in, out)) continue;
+        if constexpr (Forward) {
+            if (s.i >= 2 && ForwardBlock(s, in, out)) continue;
+        } else {
+            if (ReverseBlock(s, in, out)) continue;
+        }
+        if (!Steps<Forward>(in, n, s.i + kBlock, out, s)) return Stop<Forward>(s, in, true);
     }
-    return ScanFrom<true>(text, atEnd, out, s);
+    return ScanFrom<Forward>(text, atEnd, out, s);
+}
+
+}  // namespace
+
+Utf8ScanResult ScanJBUtf8Avx2(std::string_view text, bool atEnd, char* out) noexcept {
+    return Scan<true>(text, atEnd, out);
 }
 
 Utf8ScanResult ScanBJUtf8Avx2(std::string_view text, bool atEnd, char* out) noexcept {
-    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    State s;
-    while (s.i + 2 * kBlock + 4 <= n) {
-        if (AsciiBlock<false>(s, in, out) || ReverseBlock(s, in, out)) continue;
-        if (!Steps<false>(in, n, s.i + kBlock, out, s)) return Stop<false>(s, in, true);
-    }
-    return ScanFrom<false>(text, atEnd, out, s);
+    return Scan<false>(text, atEnd, out);
 }
 
 }  // namespace engine::detail

@@ -117,33 +117,23 @@ constexpr auto kShift = [] {
     return t;
 }();
 
-// One block at s.i whose characters Classify accepted. Each kana's insertion is decided by
-// the character after it, which the block holds but for the last one: a last character
-// that takes an insertion is left to the next block, so that a block ends with nothing
-// pending.
-inline bool ForwardBlock(State& s, const Block& b, char* out) noexcept {
+// One block at s.i whose characters Classify accepted (see PlanForward).
+inline void ForwardBlock(State& s, const Block& b, char* out) noexcept {
     const __m512i second = Lookup(kTables.insertionSecond, b.index, b.second82, b.second83);
     const __m512i third = Lookup(kTables.insertionThird, b.index, b.second82, b.second83);
     const std::uint64_t takes = b.kana & _mm512_test_epi8_mask(third, third);
     const std::uint64_t small = b.kana & _mm512_test_epi8_mask(second, Bytes(char(kSmallFlag)));
-    const unsigned last = 63 - unsigned(__builtin_clzll(b.starts));
-    const unsigned length = ((takes >> last) & 1) ? last : b.end;
-    if (length == 0) return false;
-    const std::uint64_t inside = Below(length);
-    const std::uint64_t inserts = takes & ~(small >> 3) & inside;
-
-    // The insertion due before the block, unless the block opens with a small kana.
+    const ForwardPlan plan = PlanForward(takes, small, b.starts, b.end);
+    const std::uint64_t inside = Below(plan.length);
+    FlushPending(s, out, small & 1);
     std::size_t o = s.o;
-    Store32(out + o, s.pending);
-    o += 3 * ((s.pending != 0) & !(small & 1));
-    s.pending = 0;
 
     // The insertions laid over the kana's own positions: E3, then the second and third bytes.
     __m512i insertion = Bytes(char(0xE3));
     insertion = _mm512_mask_permutexvar_epi8(insertion, b.kana << 1, Load(kShift[0].data()),
                                              _mm512_and_si512(second, Bytes(char(~kSmallFlag))));
     insertion = _mm512_mask_permutexvar_epi8(insertion, b.kana << 2, Load(kShift[1].data()), third);
-    const std::uint64_t ends = inserts << 2;
+    const std::uint64_t ends = plan.inserts << 2;
     constexpr std::uint64_t kEveryFourth = 0x1111111111111111u;
     for (unsigned g = 0; g < 4; ++g) {
         const std::uint64_t keep = _pdep_u64((inside >> (16 * g)) & 0xFFFF, kEveryFourth) |
@@ -153,8 +143,7 @@ inline bool ForwardBlock(State& s, const Block& b, char* out) noexcept {
         o += unsigned(__builtin_popcountll(keep));
     }
     s.o = o;
-    s.i += length;
-    return true;
+    s.i += plan.length;
 }
 
 // One block at s.i whose characters Classify accepted.
@@ -167,18 +156,12 @@ inline void ReverseBlock(State& s, const Block& b, char* out) noexcept {
     s.i += b.end;
 }
 
-// ASCII is neither small, nor taking an insertion, nor pairing.
-inline void AsciiBlock(State& s, __m512i bytes, char* out, bool forward) noexcept {
-    if (forward) {
-        Store32(out + s.o, s.pending);
-        s.o += 3 * (s.pending != 0);
-        s.pending = 0;
-    }
+template <bool Forward>
+inline void AsciiBlock(State& s, __m512i bytes, char* out) noexcept {
+    BeforeAscii<Forward>(s, out);
     _mm512_storeu_si512(out + s.o, bytes);
     s.o += kBlock;
     s.i += kBlock;
-    s.canPair = false;
-    s.lastDropped = false;
 }
 
 template <bool Forward>
@@ -190,17 +173,16 @@ Utf8ScanResult Scan(std::string_view text, bool atEnd, char* out) noexcept {
     while (s.i + 2 * kBlock + 4 <= n) {
         const __m512i bytes = Load(in + s.i);
         if (_mm512_movepi8_mask(bytes) == 0) {
-            AsciiBlock(s, bytes, out, Forward);
+            AsciiBlock<Forward>(s, bytes, out);
             continue;
         }
         Block b;
         if (Classify(in + s.i, bytes, b)) {
-            if constexpr (Forward) {
-                if (ForwardBlock(s, b, out)) continue;
-            } else {
+            if constexpr (Forward)
+                ForwardBlock(s, b, out);
+            else
                 ReverseBlock(s, b, out);
-                continue;
-            }
+            continue;
         }
         if (!Steps<Forward>(in, n, s.i + kBlock, out, s)) return Stop<Forward>(s, in, true);
     }

@@ -141,19 +141,28 @@ inline State Take(State s, char* out, unsigned k, std::uint32_t w, int length) n
     return s;
 }
 
-// ASCII is neither a small kana nor a b-row kana.
+// Forward: writes the insertion due before the next character, unless that character is
+// a small kana, which cancels it.
+inline void FlushPending(State& s, char* out, bool nextIsSmall = false) noexcept {
+    Store32(out + s.o, s.pending);
+    s.o += 3 * ((s.pending != 0) & !nextIsSmall);
+    s.pending = 0;
+}
+
+// Before ASCII, which is neither a small kana nor a b-row kana.
+template <bool Forward>
+inline void BeforeAscii(State& s, char* out) noexcept {
+    if constexpr (Forward) FlushPending(s, out);
+    s.canPair = false;
+    s.lastDropped = false;
+}
+
 template <bool Forward>
 inline State TakeAsciiWindow(State s, const unsigned char* in, char* out) noexcept {
-    if constexpr (Forward) {
-        Store32(out + s.o, s.pending);
-        s.o += 3 * (s.pending != 0);
-    }
+    BeforeAscii<Forward>(s, out);
     std::memcpy(out + s.o, in + s.i, kWindow);
     s.o += kWindow;
     s.i += kWindow;
-    s.pending = 0;
-    s.canPair = false;
-    s.lastDropped = false;
     return s;
 }
 
@@ -225,10 +234,7 @@ Utf8ScanResult ScanFrom(std::string_view text, bool atEnd, char* out, State s) n
         s = Take<Forward>(s, out, cp < 0x10000 ? Index(char16_t(cp)) : kana::kBlockSize, w, length);
     }
     if (!atEnd) return Stop<Forward>(s, in, false);
-    if constexpr (Forward) {
-        Store32(out + s.o, s.pending);
-        s.o += 3 * (s.pending != 0);
-    }
+    if constexpr (Forward) FlushPending(s, out);
     return {n, s.o, false};
 }
 
