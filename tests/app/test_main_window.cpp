@@ -369,23 +369,27 @@ void MainWindowTest::keys_enterPressesFocusedButton_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("output");
-    QTest::newRow("Button_JB, Enter") << "Button_JB" << int(Qt::Key_Return) << int(Qt::NoModifier) << "か" << "かば";
+    QTest::newRow("Button_JB, Enter") << "Button_JB" << int(Qt::Key_Return) << int(Qt::NoModifier) << "か" << "か"
+                                      << "かば";
     QTest::newRow("Button_BJ, keypad Enter") << "Button_BJ" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "かば"
-                                             << "か";
-    QTest::newRow("Button_Exc, Enter") << "Button_Exc" << int(Qt::Key_Return) << int(Qt::NoModifier) << "" << "か";
-    QTest::newRow("Space still works") << "Button_JB" << int(Qt::Key_Space) << int(Qt::NoModifier) << "か" << "かば";
+                                             << "かば" << "か";
+    QTest::newRow("Button_Exc, Enter") << "Button_Exc" << int(Qt::Key_Return) << int(Qt::NoModifier) << "か" << ""
+                                       << "か";
+    QTest::newRow("Space still works") << "Button_JB" << int(Qt::Key_Space) << int(Qt::NoModifier) << "か" << "か"
+                                       << "かば";
 }
 
 void MainWindowTest::keys_enterPressesFocusedButton() {
     QFETCH(QString, button);
     QFETCH(int, key);
     QFETCH(int, modifiers);
+    QFETCH(QString, typed);
     QFETCH(QString, input);
     QFETCH(QString, output);
-    WriteMemoText(*form_->Memo_In, QStringLiteral("か"));
-    if (button == "Button_BJ") WriteMemoText(*form_->Memo_In, QStringLiteral("かば"));
+    WriteMemoText(*form_->Memo_In, typed);
     auto* target = form_->findChild<QPushButton*>(button);
     target->setFocus();
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
