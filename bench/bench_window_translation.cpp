@@ -1,0 +1,112 @@
+// Whether a translation in the window grows in step with the text: the forward button's
+// whole handler against setPlainText of its result alone, on texts of several sizes made
+// from the corpus, and the handler's steps one by one.
+//
+//   bench_window_translation [CORPUS] [MB ...]     (default 5 50)
+//
+// Offscreen; each figure is the fastest of RUNS runs (default 5), each run ending with the
+// events that follow it (the repaint). The lower area is emptied before every run, outside
+// the time, as it is when the user first translates.
+#include "bench_support.h"
+#include "fonts.h"
+#include "main_window.h"
+#include "memo_edit.h"
+#include "memo_text.h"
+#include "memory_budget.h"
+
+#include "engine/engine.h"
+#include "textfile/line_breaks.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+#include <vector>
+
+namespace {
+
+std::u16string_view View(const QString& s) {
+    return {reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())};
+}
+
+// The corpus repeated to `bytes` bytes of UTF-8, cut at a line's end.
+QByteArray TextOfSize(const QByteArray& corpus, qsizetype bytes) {
+    QByteArray text;
+    text.reserve(bytes + corpus.size());
+    while (text.size() < bytes) text += corpus;
+    const qsizetype end = text.lastIndexOf('\n', bytes - 1);
+    text.truncate(end > 0 ? end + 1 : bytes);
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    RegisterFontSubstitutes();
+    TForm1 form;
+    form.show();
+    app.processEvents();
+
+    const char* corpusPath = argc > 1 ? argv[1] : MAZEKO_SOURCE_DIR "/bench/data/corpus.txt";
+    char* readArgs[] = {argv[0], const_cast<char*>(corpusPath)};
+    const QByteArray corpus = bench::ReadCorpus(2, readArgs);
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty()) sizes = {5, 50};
+    const int runs = qEnvironmentVariableIsSet("RUNS") ? qEnvironmentVariableIntValue("RUNS") : 5;
+
+    auto emptyOut = [&] {
+        form.Memo_Out->setPlainText(QString());
+        app.processEvents();
+    };
+    // Fastest of `runs`, the lower area emptied before each run and the events after it.
+    auto time = [&](auto&& work) {
+        double best = 1e300;
+        for (int i = 0; i < runs; ++i) {
+            emptyOut();
+            const auto start = std::chrono::steady_clock::now();
+            work();
+            app.processEvents();
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        return best * 1e3;
+    };
+
+    std::printf("%5s %9s %9s | %9s %9s %6s | %7s %7s %7s %7s %7s %7s\n", "MB", "units in", "units out", "setPlain",
+                "handler", "ratio", "read", "engine", "copy", "compare", "check", "insert");
+    for (int mb : sizes) {
+        const QString input = textfile::ToCrLf(QString::fromUtf8(TextOfSize(corpus, qsizetype(mb) * 1000000)));
+        form.Memo_Out->setPlainText(QString());
+        WriteMemoText(*form.Memo_In, input);
+        const std::u16string translated = engine::TranslateJB(View(input));
+        const QString result = QString::fromUtf16(translated.data(), qsizetype(translated.size()));
+
+        // The two that make the ratio, alternating run by run.
+        double setPlain = 1e300, handler = 1e300;
+        for (int i = 0; i < runs; ++i) {
+            setPlain = std::min(setPlain, time([&] { form.Memo_Out->setPlainText(result); }));
+            handler = std::min(handler, time([&] { form.Button_JB->click(); }));
+        }
+        if (ReadMemoText(*form.Memo_Out) != result) {
+            std::fprintf(stderr, "the handler's result differs\n");
+            return 1;
+        }
+        // The handler's steps, each alone.
+        QString readBack;
+        const double read = time([&] { readBack = ReadMemoText(*form.Memo_In); });
+        std::u16string engineOut;
+        const double engineMs = time([&] { engineOut = engine::TranslateJB(View(readBack)); });
+        QString copied;
+        const double copy = time([&] { copied = QString::fromUtf16(engineOut.data(), qsizetype(engineOut.size())); });
+        const double compare = time([&] { volatile bool same = ReadMemoText(*form.Memo_Out) == copied; (void)same; });
+        const double check = time([&] { EnsureAreasCanHold({copied}); });
+        const double insert = time([&] { WriteMemoText(*form.Memo_Out, copied); });
+
+        std::printf("%5d %9lld %9lld | %7.0f ms %6.0f ms %5.2f x | %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f\n", mb,
+                    static_cast<long long>(input.size()), static_cast<long long>(result.size()), setPlain, handler,
+                    handler / setPlain, read, engineMs, copy, compare, check, insert);
+        std::fflush(stdout);
+    }
+    return 0;
+}
