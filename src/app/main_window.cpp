@@ -47,6 +47,18 @@ QFont DesignFont(const QString& family) {
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
+      OpenDialog1(this, QStringLiteral("OpenDialog1"),
+                  [](QFileDialog& dialog) {
+                      dialog.setAcceptMode(QFileDialog::AcceptOpen);
+                      dialog.setFileMode(QFileDialog::AnyFile);
+                  }),
+      SaveDialog1(this, QStringLiteral("SaveDialog1"),
+                  [](QFileDialog& dialog) {
+                      dialog.setAcceptMode(QFileDialog::AcceptSave);
+                      dialog.setFileMode(QFileDialog::AnyFile);
+                      dialog.setDefaultSuffix(QStringLiteral("txt"));
+                      dialog.setOption(QFileDialog::DontConfirmOverwrite);
+                  }),
       translateJB_(engine::TranslateJB),
       translateBJ_(engine::TranslateBJ),
       dialogRunner_([](QFileDialog& dialog) -> std::optional<QString> {
@@ -60,7 +72,6 @@ TForm1::TForm1(QWidget* parent)
     setFont(DesignFont(QStringLiteral("メイリオ")));
     createControls();
     createMenu();
-    createDialogs();
     connectHandlers();
     resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
     Memo_In->setFocus();
@@ -124,20 +135,6 @@ void TForm1::createMenu() {
     Exit1->setObjectName(QStringLiteral("Exit1"));
     V1 = MainMenu1->addAction(QStringLiteral("バージョン情報(&V)"));
     V1->setObjectName(QStringLiteral("V1"));
-}
-
-void TForm1::createDialogs() {
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setFileMode(QFileDialog::AnyFile);
-
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
 }
 
 void TForm1::connectHandlers() {

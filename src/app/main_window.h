@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lazy_file_dialog.h"
+
 #include <QHash>
 #include <QMainWindow>
 
@@ -45,8 +47,8 @@ public:
     QAction* Exit1;
     QAction* N1;
     QAction* V1;
-    QFileDialog* OpenDialog1;
-    QFileDialog* SaveDialog1;
+    LazyFileDialog OpenDialog1;
+    LazyFileDialog SaveDialog1;
 
     // Loads a text file into Memo_In, as the Open item and a drop do.
     void LoadIntoMemoIn(const QString& path);
@@ -70,7 +72,6 @@ private:
 
     void createControls();
     void createMenu();
-    void createDialogs();
     void connectHandlers();
     std::optional<QString> runDialog(QFileDialog& dialog);
 

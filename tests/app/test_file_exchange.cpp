@@ -269,7 +269,7 @@ void FileExchangeTest::save_realDialog_addsTxtToBareName() {
     form_->SaveDialog1->setDirectory(dir_->path());
     bool typed = false;
     QTimer::singleShot(0, this, [&] {
-        QFileDialog* dialog = form_->SaveDialog1;
+        QFileDialog* dialog = &*form_->SaveDialog1;
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (!edit) return dialog->reject();
         edit->setText(QStringLiteral("result"));
@@ -292,7 +292,7 @@ void FileExchangeTest::open_realDialog_leavesNoCompletionList() {
     for (const QString& name : {QStringLiteral("kana.txt"), QStringLiteral("kanji.txt")}) {
         bool typed = false;
         QTimer::singleShot(0, this, [&] {
-            QFileDialog* dialog = form_->OpenDialog1;
+            QFileDialog* dialog = &*form_->OpenDialog1;
             auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             if (!edit) return dialog->reject();
             // Typed over the proposed name, as a user would.
