@@ -54,13 +54,11 @@ TAboutBox::TAboutBox(QWidget* parent)
     ProgramIcon = new QLabel(Panel1);
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     ProgramIcon->setGeometry(8, 8, 64, 64);
-    ProgramIcon->setPixmap(ProgramEmblem(devicePixelRatioF()));
 
     ProductName = MakeLabel(Panel1, "ProductName", 88, 16, 13);
     Version = MakeLabel(Panel1, "Version", 88, 64, 13);
     Copyright = MakeLabel(Panel1, "Copyright", 8, 104, 12);
     Copyright->setText(QStringLiteral("Copyright (C) 2012 マゼコ開発チーム"));
-    Copyright->adjustSize();
 
     Comments = MakeLabel(Panel1, "Comments", 174, 136, 12);
     QFont linkFont = Comments->font();
@@ -72,7 +70,6 @@ TAboutBox::TAboutBox(QWidget* parent)
     Comments->setWordWrap(true);
     Comments->setText(QString::fromUtf8(app_info::kAuthorUrl));
     Comments->setFixedWidth(134);
-    Comments->setFixedHeight(Comments->heightForWidth(134));
     Comments->installEventFilter(this);
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
@@ -93,15 +90,27 @@ TAboutBox::~TAboutBox() {
 void TAboutBox::FormCreate() {
     setWindowTitle(QStringLiteral("マゼコ - バージョン情報"));
     ProductName->setText(QStringLiteral("「マゼコ」\n   ---%1").arg(QString::fromUtf8(app_info::kDescription)));
-    ProductName->adjustSize();
     Version->setText(QStringLiteral("Version %1 (%2)")
                          .arg(QString::fromLatin1(app_info::kVersion),
                               QString::fromLatin1(app_info::kReleaseDate).replace(QLatin1Char('-'), QLatin1Char('/'))));
-    Version->adjustSize();
     Comments->setToolTip(QStringLiteral("作者のサイトを開きます。"));
 }
 
 void TAboutBox::setUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
+
+void TAboutBox::setVisible(bool visible) {
+    if (visible) fitToTexts();
+    QDialog::setVisible(visible);
+}
+
+// The labels' sizes need their fonts loaded and the emblem needs decoding: costs that the
+// program's start would pay for a box that is seldom opened. Done before every showing,
+// so that the box always fits the texts it shows.
+void TAboutBox::fitToTexts() {
+    if (ProgramIcon->pixmap().isNull()) ProgramIcon->setPixmap(ProgramEmblem(devicePixelRatioF()));
+    for (QLabel* label : {ProductName, Version, Copyright}) label->adjustSize();
+    Comments->setFixedHeight(Comments->heightForWidth(Comments->width()));
+}
 
 bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Comments) {

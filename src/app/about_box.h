@@ -21,6 +21,7 @@ public:
     ~TAboutBox() override;
 
     void setUrlOpener(UrlOpener opener);
+    void setVisible(bool visible) override;
 
     QFrame* Panel1;
     QLabel* ProgramIcon;
@@ -42,6 +43,7 @@ private:
     void CommentsMouseEnter();
     void CommentsMouseLeave();
     bool centreFrame(bool evenWithoutFrame);
+    void fitToTexts();
 
     UrlOpener urlOpener_;
     bool shownBefore_ = false;

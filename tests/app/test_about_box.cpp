@@ -93,8 +93,15 @@ void AboutBoxTest::design_sizesAndLink() {
     QCOMPARE(about_->Copyright->pos(), QPoint(8, 104));
     QCOMPARE(about_->Comments->pos(), QPoint(174, 136));
     QCOMPARE(about_->Comments->width(), 134);
-    // The link keeps its width and grows downwards; it must not run past the panel.
-    QVERIFY(about_->Comments->geometry().bottom() < about_->Panel1->height());
+    // Labels take their texts' sizes when shown; the link keeps its width and grows
+    // downwards, and must not run past the panel.
+    whileShown([&] {
+        QCOMPARE(about_->Comments->width(), 134);
+        QVERIFY(about_->Comments->height() >= about_->Comments->fontMetrics().height());
+        QVERIFY(about_->Comments->geometry().bottom() < about_->Panel1->height());
+        for (QLabel* label : {about_->ProductName, about_->Version, about_->Copyright})
+            QCOMPARE(label->size(), label->sizeHint());
+    });
     QCOMPARE(about_->OKButton->geometry(), QRect(135, 180, 75, 25));
     QVERIFY(about_->OKButton->isDefault());
     QVERIFY(about_->Comments->wordWrap());
@@ -218,7 +225,7 @@ void AboutBoxTest::icons_haveEverySizeWithTransparency() {
         QCOMPARE(emblem.size(), QSize(64, 64) * ratio);
         QVERIFY(emblem.hasAlphaChannel());
     }
-    QVERIFY(!about_->ProgramIcon->pixmap().isNull());
+    whileShown([&] { QVERIFY(!about_->ProgramIcon->pixmap().isNull()); });
 }
 
 QTEST_MAIN(AboutBoxTest)
