@@ -217,6 +217,11 @@ void AboutBoxTest::icons_haveEverySizeWithTransparency() {
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
         QVERIFY(icon.pixmap(size).hasAlphaChannel());
+        // The pixels built into the program are those of the PNG installed for the desktop.
+        const QImage png(QStringLiteral(MAZEKO_SOURCE_DIR "/resources/icons/mazeko-%1.png").arg(size));
+        QVERIFY(!png.isNull());
+        QCOMPARE(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 png.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
     // At scale 2 the emblem keeps its 64 logical pixels with four times the detail.
     for (qreal ratio : {1.0, 2.0}) {
