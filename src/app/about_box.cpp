@@ -1,6 +1,7 @@
 #include "about_box.h"
 
 #include "app_info.h"
+#include "fonts.h"
 #include "program_icon.h"
 
 #include <QApplication>
@@ -19,11 +20,7 @@ TAboutBox* AboutBox = nullptr;
 
 namespace {
 
-QFont LabelFont(int pixelSize) {
-    QFont font(QStringLiteral("メイリオ"));
-    font.setPixelSize(pixelSize);
-    return font;
-}
+QFont LabelFont(int pixelSize) { return DesignFont(QStringLiteral("メイリオ"), pixelSize); }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, int pixelSize) {
     auto* label = new QLabel(parent);

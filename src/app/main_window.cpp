@@ -3,6 +3,7 @@
 #include "about_box.h"
 #include "busy_pointer.h"
 #include "error_box.h"
+#include "fonts.h"
 #include "memo_edit.h"
 #include "memo_text.h"
 #include "memory_budget.h"
@@ -37,12 +38,6 @@ std::u16string_view View(const QString& s) {
 
 QString FromU16(const std::u16string& s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
 
-QFont DesignFont(const QString& family) {
-    QFont font(family);
-    font.setPixelSize(13);
-    return font;
-}
-
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
@@ -69,7 +64,7 @@ TForm1::TForm1(QWidget* parent)
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("マゼコ"));
-    setFont(DesignFont(QStringLiteral("メイリオ")));
+    setFont(DesignFont(QStringLiteral("メイリオ"), 13));
     createControls();
     createMenu();
     connectHandlers();
@@ -86,7 +81,7 @@ void TForm1::createControls() {
     client->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(client);
 
-    const QFont memoFont = DesignFont(QStringLiteral("ＭＳ ゴシック"));
+    const QFont memoFont = DesignFont(QStringLiteral("ＭＳ ゴシック"), 13);
     auto makeMemo = [&](const char* name) {
         auto* memo = new MemoEdit(client);
         memo->setObjectName(QString::fromLatin1(name));
