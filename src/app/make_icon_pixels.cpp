@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "make_icon_pixels: %s is not a square image\n", argv[i]);
             return 1;
         }
-        icons.push_back(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        icons.push_back(image.convertToFormat(QImage::Format_ARGB32));
     }
     std::sort(icons.begin(), icons.end(), [](const QImage& a, const QImage& b) { return a.width() < b.width(); });
 

@@ -6,10 +6,11 @@
 
 namespace {
 
-// A pixmap over the built-in pixels, which are shared, not copied.
+// A pixmap over the built-in pixels, which are shared, not copied or converted.
 QPixmap PixmapOf(const IconPixels& icon) {
     return QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(icon.argb), icon.size, icon.size,
-                                     qsizetype(icon.size) * 4, QImage::Format_ARGB32_Premultiplied));
+                                     qsizetype(icon.size) * 4, QImage::Format_ARGB32),
+                              Qt::NoFormatConversion);
 }
 
 QPixmap PixmapOfSize(int size) {

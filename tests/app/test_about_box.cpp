@@ -220,8 +220,8 @@ void AboutBoxTest::icons_haveEverySizeWithTransparency() {
         // The pixels built into the program are those of the PNG installed for the desktop.
         const QImage png(QStringLiteral(MAZEKO_SOURCE_DIR "/resources/icons/mazeko-%1.png").arg(size));
         QVERIFY(!png.isNull());
-        QCOMPARE(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                 png.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        QCOMPARE(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32),
+                 png.convertToFormat(QImage::Format_ARGB32));
     }
     // At scale 2 the emblem keeps its 64 logical pixels with four times the detail.
     for (qreal ratio : {1.0, 2.0}) {
