@@ -20,12 +20,19 @@
 #include <QApplication>
 #include <QPushButton>
 
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
 
 std::u16string_view View(const QString& s) {
     return {reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())};
+}
+
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 // The corpus repeated to `bytes` bytes of UTF-8, cut at a line's end.
@@ -60,21 +67,26 @@ int main(int argc, char** argv) {
         form.Memo_Out->setPlainText(QString());
         app.processEvents();
     };
-    // Fastest of `runs`, the lower area emptied before each run and the events after it.
-    auto time = [&](auto&& work) {
+    // Fastest of `runs` in ms, the lower area emptied before each run and the events after
+    // it; `faults` gets the page faults of the fastest run.
+    auto time = [&](auto&& work, long* faults = nullptr) {
         double best = 1e300;
         for (int i = 0; i < runs; ++i) {
             emptyOut();
+            const long faultsBefore = MinorFaults();
             const auto start = std::chrono::steady_clock::now();
             work();
             app.processEvents();
-            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (took < best && faults) *faults = MinorFaults() - faultsBefore;
+            best = std::min(best, took);
         }
         return best * 1e3;
     };
 
-    std::printf("%5s %9s %9s | %9s %9s %6s | %7s %7s %7s %7s %7s %7s\n", "MB", "units in", "units out", "setPlain",
-                "handler", "ratio", "read", "engine", "copy", "compare", "check", "insert");
+    std::printf("%5s %9s %9s | %9s %9s %6s | %7s %7s %7s %7s | %7s | %s\n", "MB", "units in", "units out",
+                "setPlain", "handler", "ratio", "read", "engine", "check", "write", "again",
+                "page faults (MB) setPlain, handler");
     for (int mb : sizes) {
         const QString input = textfile::ToCrLf(QString::fromUtf8(TextOfSize(corpus, qsizetype(mb) * 1000000)));
         form.Memo_Out->setPlainText(QString());
@@ -84,28 +96,43 @@ int main(int argc, char** argv) {
 
         // The two that make the ratio, alternating run by run.
         double setPlain = 1e300, handler = 1e300;
+        long setPlainFaults = 0, handlerFaults = 0;
         for (int i = 0; i < runs; ++i) {
-            setPlain = std::min(setPlain, time([&] { form.Memo_Out->setPlainText(result); }));
-            handler = std::min(handler, time([&] { form.Button_JB->click(); }));
+            long faults = 0;
+            if (const double t = time([&] { form.Memo_Out->setPlainText(result); }, &faults); t < setPlain) {
+                setPlain = t;
+                setPlainFaults = faults;
+            }
+            if (const double t = time([&] { form.Button_JB->click(); }, &faults); t < handler) {
+                handler = t;
+                handlerFaults = faults;
+            }
         }
         if (ReadMemoText(*form.Memo_Out) != result) {
             std::fprintf(stderr, "the handler's result differs\n");
             return 1;
         }
-        // The handler's steps, each alone.
+        // The handler's steps, each alone: reading the input area, the engine, the check
+        // that the area can hold the result, and writing it into the empty area.
         QString readBack;
         const double read = time([&] { readBack = ReadMemoText(*form.Memo_In); });
         std::u16string engineOut;
         const double engineMs = time([&] { engineOut = engine::TranslateJB(View(readBack)); });
-        QString copied;
-        const double copy = time([&] { copied = QString::fromUtf16(engineOut.data(), qsizetype(engineOut.size())); });
-        const double compare = time([&] { volatile bool same = ReadMemoText(*form.Memo_Out) == copied; (void)same; });
-        const double check = time([&] { EnsureAreasCanHold({copied}); });
-        const double insert = time([&] { WriteMemoText(*form.Memo_Out, copied); });
+        const double check = time([&] { EnsureAreasCanHold({result}); });
+        const double write = time([&] { WriteMemoText(*form.Memo_Out, result); });
+        // A second press: the area already holds the result and is left as it is.
+        double again = 1e300;
+        for (int i = 0; i < runs; ++i) {
+            form.Button_JB->click();
+            const auto start = std::chrono::steady_clock::now();
+            form.Button_JB->click();
+            again = std::min(again, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 1e3);
+        }
 
-        std::printf("%5d %9lld %9lld | %7.0f ms %6.0f ms %5.2f x | %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f\n", mb,
+        std::printf("%5d %9lld %9lld | %7.0f ms %6.0f ms %5.2f x | %7.0f %7.0f %7.0f %7.0f | %7.0f | %.0f, %.0f\n", mb,
                     static_cast<long long>(input.size()), static_cast<long long>(result.size()), setPlain, handler,
-                    handler / setPlain, read, engineMs, copy, compare, check, insert);
+                    handler / setPlain, read, engineMs, check, write, again, setPlainFaults * 4096 / 1e6,
+                    handlerFaults * 4096 / 1e6);
         std::fflush(stdout);
     }
     return 0;

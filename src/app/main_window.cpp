@@ -36,7 +36,11 @@ std::u16string_view View(const QString& s) {
     return {reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())};
 }
 
-QString FromU16(const std::u16string& s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
+// The result as a QString without copying it: the area copies what it keeps, and the
+// copy of a long text is not free.
+QString Over(const std::u16string& s) {
+    return QString::fromRawData(reinterpret_cast<const QChar*>(s.data()), qsizetype(s.size()));
+}
 
 }  // namespace
 
@@ -217,14 +221,14 @@ void TForm1::FormResize() {
 
 void TForm1::Button_JBClick() {
     const BusyPointer busy;
-    const QString result = FromU16(translateJB_(View(ReadMemoText(*Memo_In))));
-    WriteMemoText(*Memo_Out, result);
+    const std::u16string result = translateJB_(View(ReadMemoText(*Memo_In)));
+    WriteMemoText(*Memo_Out, Over(result));
 }
 
 void TForm1::Button_BJClick() {
     const BusyPointer busy;
-    const QString result = FromU16(translateBJ_(View(ReadMemoText(*Memo_In))));
-    WriteMemoText(*Memo_Out, result);
+    const std::u16string result = translateBJ_(View(ReadMemoText(*Memo_In)));
+    WriteMemoText(*Memo_Out, Over(result));
 }
 
 void TForm1::Button_ExcClick() {

@@ -6,16 +6,50 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <cstring>
+
+namespace {
+
+constexpr QChar kBreak = QChar::ParagraphSeparator;
+
+// The length ReadMemoText would return, without reading: every break between two lines
+// becomes CR LF.
+qsizetype MemoTextLength(const QTextDocument& document) {
+    return qsizetype(document.characterCount()) - 1 + (document.blockCount() - 1);
+}
+
+}  // namespace
+
 QString ReadMemoText(const QPlainTextEdit& memo) {
     // toPlainText() would also turn U+00A0 into a space; the raw text only marks the
-    // breaks between lines.
+    // breaks between lines. Each break becomes CR LF in one pass from the end, in the raw
+    // text's own buffer: QString::replace would move the rest of the text once for every
+    // 1024 breaks, which grows with the square of the length, and a second buffer would
+    // double what a long text costs in memory.
     QString text = memo.document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    qsizetype from = text.size();
+    const qsizetype breaks = QStringView(text).count(kBreak);
+    if (breaks == 0) return text;
+    text.resize(from + breaks);
+    QChar* data = text.data();
+    qsizetype to = text.size();
+    while (from > 0) {
+        const qsizetype at = QStringView(data, from).lastIndexOf(kBreak);
+        const qsizetype line = from - (at + 1);
+        to -= line;
+        std::memmove(data + to, data + at + 1, std::size_t(line) * sizeof(QChar));
+        if (at < 0) break;
+        data[--to] = u'\n';
+        data[--to] = u'\r';
+        from = at;
+    }
     return text;
 }
 
 void WriteMemoText(QPlainTextEdit& memo, const QString& text) {
-    if (ReadMemoText(memo) == text) return;
+    // Only a text of the same length can be equal; reading the area to find out is not
+    // free for a long text.
+    if (MemoTextLength(*memo.document()) == text.size() && ReadMemoText(memo) == text) return;
     EnsureAreasCanHold({text});
     // One edit, so that Ctrl+Z brings back what the area held; setPlainText would clear
     // the undo history.

@@ -192,12 +192,18 @@ void MainWindowTest::memoText_keepsEveryCharacter_data() {
     QTest::newRow("line separator") << QStringLiteral("a\u2028b");
     QTest::newRow("non-BMP") << QStringLiteral("😀𠮷");
     QTest::newRow("unpaired surrogates") << QString(QStringLiteral("x%1y%2")).arg(QChar(0xD800), QChar(0xDC00));
+    QTest::newRow("thousands of lines") << QStringLiteral("\r\n") + QStringLiteral("行\r\n\r\n").repeated(3000) + "末";
 }
 
 void MainWindowTest::memoText_keepsEveryCharacter() {
     QFETCH(QString, text);
-    WriteMemoText(*form_->Memo_In, text);
-    QCOMPARE(ReadMemoText(*form_->Memo_In), text);
+    MemoEdit& memo = *form_->Memo_In;
+    WriteMemoText(memo, text);
+    QCOMPARE(ReadMemoText(memo), text);
+    // Written again, the same text is recognised and leaves the area untouched.
+    const int steps = memo.document()->availableUndoSteps();
+    WriteMemoText(memo, text);
+    QCOMPARE(memo.document()->availableUndoSteps(), steps);
 }
 
 void MainWindowTest::memoText_equalTextLeavesCaretAndSelection() {
