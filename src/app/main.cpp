@@ -19,11 +19,14 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QString::fromLatin1(app_info::kVersion));
     // Lets the desktop (Wayland in particular) match the window to its desktop file and icon.
     QApplication::setDesktopFileName(QString::fromLatin1(app_info::kApplicationId));
-    QApplication::setWindowIcon(ProgramIcon());
     app.setProperty("description", QString::fromUtf8(app_info::kDescription));
     RegisterFontSubstitutes();
 
     TForm1 form;
+    // Given once the main window's own window exists: Qt converts every size of the icon
+    // for the window system twice when it creates a window that has an icon, and once when
+    // a window that exists receives one.
+    QApplication::setWindowIcon(ProgramIcon());
     TAboutBox aboutBox(&form);
     form.show();
     return app.exec();

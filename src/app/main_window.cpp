@@ -74,6 +74,8 @@ TForm1::TForm1(QWidget* parent)
     connectHandlers();
     resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
     Memo_In->setFocus();
+    // The window exists from here on, hidden until it is shown.
+    create();
 }
 
 TForm1::~TForm1() {
