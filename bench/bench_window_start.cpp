@@ -1,7 +1,7 @@
 // Time from exec until a program's main window is mapped, on a private Xvfb server with no
 // window manager, and the program's resident memory once it has gone idle.
 //
-//   bench_window_start [--rounds N] [--locales L1,L2] [--wrap "CMD ARGS"] NAME=PATH ...
+//   bench_window_start [--rounds N] [--locales L1,L2] [--wrap "CMD ARGS"] "NAME=PATH [ARGS]" ...
 //
 // The first program is the baseline: every other one is given as a ratio to it, per round
 // (the programs run one after the other, their order alternating from round to round) and
@@ -28,6 +28,7 @@
 #include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -39,7 +40,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Program {
     std::string name;
-    std::string path;
+    std::vector<std::string> command;  // path, then arguments
 };
 
 struct Sample {
@@ -47,6 +48,8 @@ struct Sample {
     double cpuMs = 0;
     double rssMb = 0;
     double pssMb = 0;
+    double sysMs = 0;    // kernel time over the whole run (start, then idle)
+    double faults = 0;   // page faults over the whole run
 };
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -219,7 +222,7 @@ Sample RunOnce(XServer& x, const Options& options, const Program& program, const
         }
         std::vector<char*> argv;
         for (const std::string& word : options.wrap) argv.push_back(const_cast<char*>(word.c_str()));
-        argv.push_back(const_cast<char*>(program.path.c_str()));
+        for (const std::string& word : program.command) argv.push_back(const_cast<char*>(word.c_str()));
         argv.push_back(nullptr);
         execvp(argv[0], argv.data());
         _exit(127);
@@ -242,7 +245,10 @@ Sample RunOnce(XServer& x, const Options& options, const Program& program, const
     }
     kill(pid, SIGTERM);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    sample.sysMs = double(usage.ru_stime.tv_sec) * 1e3 + double(usage.ru_stime.tv_usec) / 1e3;
+    sample.faults = double(usage.ru_minflt + usage.ru_majflt);
     return sample;
 }
 
@@ -260,7 +266,7 @@ Options ParseOptions(int argc, char** argv) {
         else if (arg == "--verbose")
             options.verbose = true;
         else if (const std::size_t eq = arg.find('='); eq != std::string::npos && eq > 0)
-            options.programs.push_back({arg.substr(0, eq), arg.substr(eq + 1)});
+            options.programs.push_back({arg.substr(0, eq), Split(arg.substr(eq + 1), ' ')});
         else
             Fail("usage: bench_window_start [--rounds N] [--locales L1,L2] [--wrap \"CMD ARGS\"] NAME=PATH ...");
     }
@@ -289,7 +295,9 @@ int main(int argc, char** argv) {
                 samples[locale][program.name].push_back(s);
                 std::printf("round %d  %-12s %-14s map %7.1f ms  cpu %7.1f ms", round + 1, locale.c_str(),
                             program.name.c_str(), s.wallMs, s.cpuMs);
-                if (!wrapped) std::printf("  rss %5.1f MB  pss %5.1f MB", s.rssMb, s.pssMb);
+                if (!wrapped)
+                    std::printf("  rss %5.1f MB  pss %5.1f MB  sys %5.1f ms  faults %5.0f", s.rssMb, s.pssMb, s.sysMs,
+                                s.faults);
                 std::printf("\n");
                 std::fflush(stdout);
             }
@@ -322,6 +330,8 @@ int main(int argc, char** argv) {
             if (!wrapped) {
                 describe(&Sample::rssMb, "rss", "MB");
                 describe(&Sample::pssMb, "pss", "MB");
+                std::printf("  sys %5.1f ms  faults %5.0f", Median(field(p, &Sample::sysMs)),
+                            Median(field(p, &Sample::faults)));
             }
             std::printf("\n");
         }
