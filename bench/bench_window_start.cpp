@@ -1,11 +1,12 @@
 // Time from exec until a program's main window is mapped, on a private Xvfb server with no
 // window manager, and the program's resident memory once it has gone idle.
 //
-//   bench_window_start [--rounds N] [--locales L1,L2] [--wrap "CMD ARGS"] "NAME=PATH [ARGS]" ...
+//   bench_window_start [--rounds N] [--locales L1,L2] [--base NAME,...] [--wrap "CMD ARGS"]
+//                      "NAME=PATH [ARGS]" ...
 //
-// The first program is the baseline: every other one is given as a ratio to it, per round
-// (the programs run one after the other, their order alternating from round to round) and
-// over the medians. The map is seen as the X server's MapNotify on the root window, not by
+// The first program, or each --base, is a baseline: every program is given as a ratio to
+// it, per round (the programs run one after the other, their order alternating from round
+// to round) and over the medians. The map is seen as the X server's MapNotify on the root window, not by
 // polling; the CPU time is the program's own (every thread's, /proc/PID/task/*/schedstat)
 // up to that moment, which the neighbours on a shared machine disturb less than the wall
 // time. With --wrap (e.g. "valgrind --tool=callgrind") each program runs under that
@@ -184,6 +185,7 @@ struct Options {
     std::vector<std::string> locales{"C.UTF-8"};
     std::vector<std::string> wrap;
     std::vector<Program> programs;
+    std::vector<std::string> bases;  // the programs the others are given as ratios to
     bool verbose = false;
 };
 
@@ -263,14 +265,18 @@ Options ParseOptions(int argc, char** argv) {
             options.locales = Split(argv[++i], ',');
         else if (arg == "--wrap" && hasValue)
             options.wrap = Split(argv[++i], ' ');
+        else if (arg == "--base" && hasValue)
+            options.bases = Split(argv[++i], ',');
         else if (arg == "--verbose")
             options.verbose = true;
         else if (const std::size_t eq = arg.find('='); eq != std::string::npos && eq > 0)
             options.programs.push_back({arg.substr(0, eq), Split(arg.substr(eq + 1), ' ')});
         else
-            Fail("usage: bench_window_start [--rounds N] [--locales L1,L2] [--wrap \"CMD ARGS\"] NAME=PATH ...");
+            Fail("usage: bench_window_start [--rounds N] [--locales L1,L2] [--base NAME,...] [--wrap \"CMD ARGS\"] "
+                 "\"NAME=PATH [ARGS]\" ...");
     }
     if (options.programs.empty()) Fail("no program given");
+    if (options.bases.empty()) options.bases.push_back(options.programs.front().name);
     return options;
 }
 
@@ -304,36 +310,36 @@ int main(int argc, char** argv) {
         }
     }
 
-    const Program& base = options.programs.front();
-    std::printf("\nmedians over %d rounds; ratios to %s (per-round range in brackets)\n", options.rounds,
-                base.name.c_str());
-    for (const std::string& locale : options.locales) {
-        const std::vector<Sample>& b = samples[locale][base.name];
-        for (const Program& program : options.programs) {
-            const std::vector<Sample>& p = samples[locale][program.name];
-            auto field = [](const std::vector<Sample>& v, double Sample::*f) {
-                std::vector<double> out;
-                for (const Sample& s : v) out.push_back(s.*f);
-                return out;
-            };
-            auto describe = [&](double Sample::*f, const char* label, const char* unit) {
-                const std::vector<double> mine = field(p, f), theirs = field(b, f);
-                std::vector<double> ratios;
-                for (std::size_t i = 0; i < mine.size(); ++i) ratios.push_back(mine[i] / theirs[i]);
-                std::printf("  %s %6.1f %s %5.2f x [%4.2f-%4.2f]", label, Median(mine), unit,
-                            Median(mine) / Median(theirs), *std::min_element(ratios.begin(), ratios.end()),
-                            *std::max_element(ratios.begin(), ratios.end()));
-            };
-            std::printf("%-12s %-14s", locale.c_str(), program.name.c_str());
-            describe(&Sample::wallMs, "map", "ms");
-            describe(&Sample::cpuMs, "cpu", "ms");
-            if (!wrapped) {
-                describe(&Sample::rssMb, "rss", "MB");
-                describe(&Sample::pssMb, "pss", "MB");
-                std::printf("  sys %5.1f ms  faults %5.0f", Median(field(p, &Sample::sysMs)),
-                            Median(field(p, &Sample::faults)));
+    for (const std::string& baseName : options.bases) {
+        std::printf("\nmedians over %d rounds; ratios to %s (per-round range in brackets)\n", options.rounds,
+                    baseName.c_str());
+        for (const std::string& locale : options.locales) {
+            const std::vector<Sample>& b = samples[locale][baseName];
+            for (const Program& program : options.programs) {
+                const std::vector<Sample>& p = samples[locale][program.name];
+                auto field = [](const std::vector<Sample>& v, double Sample::*f) {
+                    std::vector<double> out;
+                    for (const Sample& s : v) out.push_back(s.*f);
+                    return out;
+                };
+                auto describe = [&](double Sample::*f, const char* label, const char* unit) {
+                    const std::vector<double> mine = field(p, f), theirs = field(b, f);
+                    std::vector<double> ratios;
+                    for (std::size_t i = 0; i < mine.size(); ++i) ratios.push_back(mine[i] / theirs[i]);
+                    std::printf("  %s %6.1f %s %5.2f x [%4.2f-%4.2f]", label, Median(mine), unit,
+                                Median(mine) / Median(theirs), *std::min_element(ratios.begin(), ratios.end()),
+                                *std::max_element(ratios.begin(), ratios.end()));
+                };
+                std::printf("%-12s %-8s", locale.c_str(), program.name.c_str());
+                describe(&Sample::wallMs, "map", "ms");
+                describe(&Sample::cpuMs, "cpu", "ms");
+                if (!wrapped) {
+                    describe(&Sample::rssMb, "rss", "MB");
+                    std::printf("  pss %5.1f MB  sys %5.1f ms  faults %5.0f", Median(field(p, &Sample::pssMb)),
+                                Median(field(p, &Sample::sysMs)), Median(field(p, &Sample::faults)));
+                }
+                std::printf("\n");
             }
-            std::printf("\n");
         }
     }
     return 0;
