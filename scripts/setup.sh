@@ -8,6 +8,7 @@ build="$root/build"
 packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-tools-dev qt6-l10n-tools
+    libuchardet-dev
     fonts-noto-cjk qt6-translations-l10n
     desktop-file-utils appstream
     locales libc-l10n

@@ -20,9 +20,14 @@ struct Encoded {
     std::optional<Unencodable> unencodable;  // set when the text cannot be saved as is
 };
 
-// The text in `charset`, nothing added or converted, and no mark. A text with a character
-// that would come back as another character is refused, never given a substitute: then
-// `body` holds only what comes before that character.
+// The character at `index`: a surrogate pair as one code point, an unpaired surrogate as
+// itself.
+char32_t CodePointAt(QStringView text, qsizetype index);
+
+// The text in `charset`, nothing added or converted, and no mark: UTF-8 by the program's
+// own encoder, any other charset by the system's converter (iconv). A character that the
+// charset cannot hold is refused, never given a substitute: then `body` holds only what
+// comes before that character.
 Encoded EncodeText(QStringView text, QByteArrayView charset);
 
 // The text as a saved file holds it: EncodeText, with the UTF-8 mark first when `charset`

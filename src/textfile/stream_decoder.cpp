@@ -1,6 +1,7 @@
 #include "stream_decoder.h"
 
 #include "charset.h"
+#include "iconv_codec.h"
 
 namespace textfile {
 
@@ -9,9 +10,8 @@ namespace {
 // Keeps a U+FEFF that follows the mark: it is text, not a second mark.
 constexpr auto kFlags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
 
-// No character set the locale can have (UTF-8, EUC, Shift_JIS, GBK, GB18030, Big5, the
-// single-byte ones) uses a byte below '0' inside a multi-byte character, so the text
-// splits after such a byte (a line break, a blank) into parts that decode on their own.
+// UTF-8 never uses a byte below '0' inside a multi-byte character, so the text splits
+// after such a byte (a line break, a blank) into parts that decode on their own.
 qsizetype AfterLastSafeByte(QByteArrayView bytes) {
     for (qsizetype i = bytes.size(); i > 0; --i)
         if (static_cast<unsigned char>(bytes[i - 1]) < 0x30) return i;
@@ -28,6 +28,9 @@ StreamDecoder::StreamDecoder(QByteArray localeCharset, Encoding encoding, qint64
     : localeCharset_(std::move(localeCharset)), offset_(offset) {
     use(encoding);
 }
+
+StreamDecoder::StreamDecoder(StreamDecoder&&) noexcept = default;
+StreamDecoder::~StreamDecoder() = default;
 
 void StreamDecoder::Feed(QByteArrayView bytes, QString& out) {
     if (error_) return;
@@ -66,12 +69,13 @@ void StreamDecoder::use(Encoding encoding) {
         break;
     case Encoding::Locale:
         charset_ = localeCharset_;
+        if (!IsUtf8(charset_)) iconv_ = std::make_unique<IconvDecoder>(charset_);
         break;
     }
 }
 
 bool StreamDecoder::decodeRun(QByteArrayView bytes, QString& text) const {
-    QStringDecoder decoder(charset_.constData(), kFlags);
+    QStringDecoder decoder(QStringConverter::Utf8, kFlags);
     text = decoder.decode(bytes);
     return !decoder.hasError();
 }
@@ -109,6 +113,7 @@ void StreamDecoder::decode(QByteArrayView bytes, bool atEnd, QString& out) {
         if (atEnd && offset_ % 2 != 0) error_ = DecodeError{offset_ - 1, charset_};
         return;
     }
+    if (iconv_) return decodeByIconv(bytes, atEnd, out);
     held_.append(bytes);
     QString text;
     const qsizetype safe = atEnd ? held_.size() : AfterLastSafeByte(held_);
@@ -129,6 +134,24 @@ void StreamDecoder::decode(QByteArrayView bytes, bool atEnd, QString& out) {
         return;
     }
     if (held_.size() >= kLongestCharacter) failAt(firstInvalid(held_), out);
+}
+
+// The converter goes as far as it can; only a character cut off at the end of a piece
+// waits for the next.
+void StreamDecoder::decodeByIconv(QByteArrayView bytes, bool atEnd, QString& out) {
+    if (!held_.isEmpty()) {
+        held_.append(bytes);
+        bytes = held_;
+    }
+    const IconvDecoder::Result r = iconv_->Decode(bytes, out);
+    offset_ += r.consumed;
+    const bool failed = r.status == IconvDecoder::Status::Invalid || (atEnd && r.status != IconvDecoder::Status::Done);
+    if (failed) {
+        error_ = DecodeError{offset_, charset_};
+        held_.clear();
+        return;
+    }
+    held_ = bytes.sliced(r.consumed).toByteArray();
 }
 
 }  // namespace textfile

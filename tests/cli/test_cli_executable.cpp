@@ -223,10 +223,12 @@ void CliExecutableTest::localeCharset_shiftJis() {
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QByteArray("\x82\xA9\x82\xCE\n"));
 
-    WriteBytes(path("wave.txt"), "\xEF\xBB\xBF" "〜");
-    const Result refused = Run({path("wave.txt")}, {}, sjis);
+    // Only Windows' CP932 has the fullwidth tilde; the system's Shift_JIS reads 81 60 as
+    // the wave dash.
+    WriteBytes(path("tilde.txt"), "\xEF\xBB\xBF" "～");
+    const Result refused = Run({path("tilde.txt")}, {}, sjis);
     QCOMPARE(refused.exitCode, 1);
-    QVERIFY2(refused.err.contains("U+301C"), refused.err.constData());
+    QVERIFY2(refused.err.contains("U+FF5E"), refused.err.constData());
 }
 
 void CliExecutableTest::undecodableInput_isAnErrorWithItsOffset_data() {

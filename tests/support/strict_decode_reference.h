@@ -7,6 +7,8 @@
 
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <iconv.h>
 #include <optional>
 
 namespace test_support {
@@ -15,6 +17,24 @@ struct StrictDecoded {
     QString text;  // up to the error, if any
     std::optional<qint64> errorOffset;
 };
+
+// The whole body at once through the system's converter: it stops at the first sequence
+// that is not valid, or that the end cuts off.
+inline StrictDecoded IconvDecodeWhole(QByteArrayView body, const QByteArray& charset, qint64 offset) {
+    const iconv_t cd = iconv_open("UTF-16LE", charset.constData());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return {QStringLiteral("<no converter>"), -1};
+    QByteArray out(4 * body.size() + 16, Qt::Uninitialized);
+    char* in = const_cast<char*>(body.data());
+    std::size_t inLeft = std::size_t(body.size());
+    char* to = out.data();
+    std::size_t toLeft = std::size_t(out.size());
+    const bool ok = iconv(cd, &in, &inLeft, &to, &toLeft) != std::size_t(-1);
+    iconv_close(cd);
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(out.constData()),
+                                            (out.size() - qsizetype(toLeft)) / 2);
+    if (ok) return {text, std::nullopt};
+    return {text, offset + body.size() - qsizetype(inLeft)};
+}
 
 inline StrictDecoded StrictDecodeReference(const QByteArray& bytes, const QByteArray& localeCharset) {
     const textfile::Mark mark = textfile::DetectMark(bytes);
@@ -26,8 +46,9 @@ inline StrictDecoded StrictDecodeReference(const QByteArray& bytes, const QByteA
         return {text, std::nullopt};
     }
     const QByteArray charset = mark.encoding == textfile::Encoding::Utf8 ? QByteArray("UTF-8") : localeCharset;
+    if (charset != "UTF-8") return IconvDecodeWhole(body, charset, mark.length);
     auto clean = [&](qsizetype length, QString* text = nullptr) {
-        QStringDecoder decoder(charset.constData(),
+        QStringDecoder decoder(QStringConverter::Utf8,
                                QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         const QString decoded = decoder.decode(body.first(length));
         if (text) *text = decoded;
