@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "engine/scan_kernels.h"
+#include "textfile/iconv_codec.h"
 #include "textfile/messages.h"
 
 #include <QCommandLineParser>
@@ -41,7 +42,11 @@ Command ParseArguments(const QList<QByteArray>& arguments) {
                                     QStringLiteral("OUTPUT"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({reverse, output, help, version});
+    const QCommandLineOption fromCode(QStringList{QStringLiteral("f"), QStringLiteral("from-code")}, QString(),
+                                      QStringLiteral("NAME"));
+    const QCommandLineOption toCode(QStringList{QStringLiteral("t"), QStringLiteral("to-code")}, QString(),
+                                    QStringLiteral("NAME"));
+    parser.addOptions({reverse, output, help, version, fromCode, toCode});
     if (!parser.parse(Carried(arguments))) {
         // Parsed again as text, so that the message shows a wrong option as it was typed.
         parser.parse(Readable(arguments));
@@ -56,21 +61,34 @@ Command ParseArguments(const QList<QByteArray>& arguments) {
     options.output = parser.value(output).toLatin1();
     if (parser.isSet(output) && options.output.isEmpty()) return UsageError{Tr("-o needs the name of an output file")};
     for (const QString& input : parser.positionalArguments()) options.inputs << input.toLatin1();
+    for (const auto& [option, code] : {std::pair(&fromCode, &options.fromCode), std::pair(&toCode, &options.toCode)}) {
+        if (!parser.isSet(*option)) continue;
+        const QString name = QStringLiteral("--") + option->names().constLast();
+        if (parser.values(*option).size() > 1) return UsageError{Tr("%1 may be given only once").arg(name)};
+        *code = parser.value(*option).toLatin1();
+        if (!textfile::IconvKnows(*code))
+            return UsageError{Tr("%1: unknown character set '%2' (iconv -l lists them)")
+                                  .arg(name, textfile::messages::ShownName(*code))};
+    }
     return options;
 }
 
-QString UsageLine() { return Tr("Usage: %1 [--reverse] [-o OUTPUT] [FILE ...]").arg(kProgram); }
+QString UsageLine() { return Tr("Usage: %1 [--reverse] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]").arg(kProgram); }
 
 QString HelpText() {
     return UsageLine() + QLatin1Char('\n') +
            Tr("Translates Japanese into Monyo-go (with --reverse, Monyo-go back into Japanese).\n"
               "With no FILE, or when FILE is -, reads standard input.\n"
               "A FILE with a UTF-8 or UTF-16 byte-order mark is read as the mark says, any other\n"
-              "in the locale's character set; input that is not valid there is an error.\n"
-              "The result is written in the locale's character set, without a mark; line\n"
-              "breaks pass through unchanged.\n"
+              "in the locale's character set or -f's; input that is not valid there is an error.\n"
+              "The result is written in the locale's character set or -t's, without a mark\n"
+              "(iconv's UTF-16 and UTF-32 start with one); line breaks pass through unchanged.\n"
               "\n"
               "  -r, --reverse      Monyo-go to Japanese\n"
+              "  -f, --from-code=NAME\n"
+              "                     read input without a byte-order mark in character set NAME\n"
+              "  -t, --to-code=NAME write the result in character set NAME\n"
+              "                     (NAME: any that iconv -l lists)\n"
               "  -o, --output=FILE  write the result to FILE, replacing it only once complete\n"
               "                     (- is standard output)\n"
               "  -h, --help         show this help and exit\n"

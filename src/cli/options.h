@@ -14,6 +14,10 @@ struct Options {
     bool reverse = false;
     QByteArray output;         // empty, or "-" given: standard output
     QList<QByteArray> inputs;  // "-" is standard input; none means standard input
+    // Character sets by the system's names (iconv -l); empty: the locale's. A byte-order
+    // mark still decides an input's.
+    QByteArray fromCode;
+    QByteArray toCode;
 };
 
 struct ShowHelp {};
