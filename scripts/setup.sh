@@ -12,7 +12,7 @@ packages=(
     fonts-noto-cjk qt6-translations-l10n
     desktop-file-utils appstream
     locales libc-l10n
-    acl attr
+    acl attr libxxhash-dev
     man-db groff-base dpkg-dev file lintian
 )
 
