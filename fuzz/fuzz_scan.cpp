@@ -4,6 +4,7 @@
 // with the same bytes written before. What comes before an invalid byte must be the
 // translation of the input cut there, as if it ended before that byte. The first input
 // byte chooses the direction and the size of the reads.
+#include "cli/error_text.h"
 #include "cli/filter.h"
 #include "engine/scan_kernels.h"
 
@@ -34,7 +35,7 @@ Outcome Run(int fd, bool reverse, qsizetype pieceSize, const engine::detail::Sca
     try {
         cli::TranslateStream(fd, QStringLiteral("input"), reverse, charset, sink, cli::StreamOptions{pieceSize, &kernel});
     } catch (const textfile::Error& e) {
-        outcome.error = e.reason();
+        outcome.error = cli::ErrorReason(e);
     }
     outcome.out = sink.bytes_;
     return outcome;

@@ -9,7 +9,9 @@
 #include "window_layout.h"
 
 #include "engine/engine.h"
+#include "textfile/error.h"
 #include "textfile/load.h"
+#include "textfile/messages.h"
 #include "textfile/save.h"
 
 #include <QAbstractItemView>
@@ -159,6 +161,8 @@ void TForm1::guarded(Handler&& handler) noexcept {
         return;
     } catch (const std::bad_alloc&) {
         message = QStringLiteral("メモリが足りません");
+    } catch (const textfile::Error& e) {
+        message = textfile::messages::WindowMessage(e);
     } catch (const std::exception& e) {
         message = QString::fromUtf8(e.what());
     } catch (...) {

@@ -4,6 +4,8 @@
 #include "textfile/iconv_codec.h"
 #include "textfile/posix_io.h"
 
+#include <stdexcept>
+
 namespace cli {
 
 namespace {
@@ -38,7 +40,8 @@ QByteArrayView FileBytes::Next() {
     buffer_.resize(kPiece);
     const ssize_t n = textfile::posix::PreadAll(fd_, buffer_.data(), std::size_t(kPiece), off_t(at_));
     // A file that cannot be read again gives no hint; the error itself stands.
-    if (n <= 0) return {};
+    if (n < 0) throw std::runtime_error("the input cannot be read again");
+    if (n == 0) return {};
     at_ += n;
     return QByteArrayView(buffer_.constData(), qsizetype(n));
 }

@@ -19,7 +19,8 @@ public:
     virtual bool Whole() const = 0;
 };
 
-// Reads a regular file again with pread, from `start` (where the input began) to its end.
+// Reads a regular file again with pread, from `start` (where the input began) to its end;
+// Next throws std::runtime_error when the file cannot be read.
 class FileBytes : public InputBytes {
 public:
     FileBytes(int fd, qint64 start);

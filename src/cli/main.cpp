@@ -1,3 +1,4 @@
+#include "error_text.h"
 #include "filter.h"
 #include "options.h"
 #include "standard_descriptors.h"
@@ -6,6 +7,7 @@
 #include "i18n/translations.h"
 #include "textfile/atomic_file.h"
 #include "textfile/charset.h"
+#include "textfile/encode.h"
 #include "textfile/error.h"
 #include "textfile/interrupt_cleanup.h"
 #include "textfile/messages.h"
@@ -13,7 +15,6 @@
 #include "textfile/posix_io.h"
 
 #include <QCoreApplication>
-#include <QStringEncoder>
 
 #include <cerrno>
 #include <cstdlib>
@@ -27,49 +28,22 @@ namespace {
 
 QString Tr(const char* text) { return QCoreApplication::translate("mazeko-cli", text); }
 
-// The reason in the user's language: the shared text-file code words its reasons for the
-// window, in Japanese.
-QString ReasonOf(const textfile::Error& error) {
-    switch (error.cause()) {
-    case textfile::Cause::Worded:
-        break;
-    case textfile::Cause::System:
-        return textfile::messages::SystemErrorText(error.errorNumber());
-    case textfile::Cause::NotRegularFile:
-        return Tr("not a regular file");
-    case textfile::Cause::Replaced:
-        return QCoreApplication::translate("mazeko-cli",
-                                           "the file was replaced while being written; both files are left as they are");
-    case textfile::Cause::IncompleteWrite:
-        return Tr("%1; the file may now be incomplete").arg(textfile::messages::SystemErrorText(error.errorNumber()));
-    }
-    return error.reason();
-}
-
 void Print(int fd, const QString& text) {
-    const QByteArray bytes = QStringEncoder(textfile::LocaleCharset().constData()).encode(text);
-    textfile::posix::WriteAll(fd, bytes);
+    textfile::posix::WriteAll(fd, textfile::EncodeReplacing(text, textfile::LocaleCharset()));
 }
 
-// One line, "mazeko-cli: FILE: reason" where the failure names a file.
-void Complain(const textfile::Error& error) {
-    QString message = error.file().isEmpty() ? QString::fromUtf8(error.what())
-                                             : QStringLiteral("%1: %2").arg(error.file(), ReasonOf(error));
-    // The shared messages end in a blank meant for the window's error box.
-    while (message.endsWith(QLatin1Char(' '))) message.chop(1);
-    Print(STDERR_FILENO, QStringLiteral("mazeko-cli: %1\n").arg(message));
-}
+// One line: "mazeko-cli: message".
+void Complain(const QString& message) { Print(STDERR_FILENO, QStringLiteral("mazeko-cli: %1\n").arg(message)); }
 
-void Complain(const QString& message) { Complain(textfile::Error(message)); }
+// "mazeko-cli: FILE: reason".
+void Complain(const textfile::Error& error) { Complain(cli::ErrorLine(error)); }
 
 class StandardOutput : public cli::Sink {
 public:
     void Write(QByteArrayView bytes) override {
-        if (const int error = cli::WasClosedAtStart(STDOUT_FILENO) ? EBADF : textfile::posix::WriteAll(STDOUT_FILENO, bytes)) {
-            const QString reason = textfile::messages::SystemErrorText(error);
-            const QString name = Tr("standard output");
-            throw cli::OutputError(name + QStringLiteral(": ") + reason, name, reason, textfile::Cause::System, error);
-        }
+        if (const int error = cli::WasClosedAtStart(STDOUT_FILENO) ? EBADF : textfile::posix::WriteAll(STDOUT_FILENO, bytes))
+            throw cli::OutputError(textfile::Error(textfile::Access::Write, Tr("standard output"), textfile::Cause::System,
+                                                   {.errorNumber = error}));
     }
 };
 
@@ -80,7 +54,7 @@ public:
         try {
             file_.Write(bytes);
         } catch (const textfile::Error& e) {
-            throw cli::OutputError(QString::fromUtf8(e.what()), e.file(), e.reason(), e.cause(), e.errorNumber());
+            throw cli::OutputError(e);
         }
     }
     void Commit() { file_.Commit(); }
@@ -104,7 +78,8 @@ bool IsSameFile(int fd, const std::optional<struct stat>& output) {
 }
 
 int Run(const cli::Options& options) {
-    const QByteArray charset = textfile::LocaleCharset();
+    const QByteArray inputCharset = options.fromCode.isEmpty() ? textfile::LocaleCharset() : options.fromCode;
+    const QByteArray outputCharset = options.toCode.isEmpty() ? textfile::LocaleCharset() : options.toCode;
     std::unique_ptr<OutputFile> outputFile;
     StandardOutput standardOutput;
     std::optional<struct stat> outputToWatch;
@@ -116,6 +91,7 @@ int Run(const cli::Options& options) {
         outputToWatch = RegularOutputFile();
     }
     cli::Sink& sink = outputFile ? static_cast<cli::Sink&>(*outputFile) : standardOutput;
+    cli::Output output(outputCharset, sink);
 
     const QList<QByteArray> inputs = options.inputs.isEmpty() ? QList<QByteArray>{"-"} : options.inputs;
     bool failed = false;
@@ -127,11 +103,11 @@ int Run(const cli::Options& options) {
             textfile::posix::UniqueFd owned;
             if (!standardInput) owned.reset(textfile::OpenForReading(input, shown, textfile::Accept::RegularOrFifo));
             if (standardInput && cli::WasClosedAtStart(STDIN_FILENO))
-                throw cli::InputError(shown, textfile::messages::SystemErrorText(EBADF));
+                throw cli::ReadError(shown, EBADF);
             const int fd = standardInput ? STDIN_FILENO : owned.get();
             if (IsSameFile(fd, outputToWatch))
-                throw cli::InputError(shown, Tr("input file is output file"));
-            cli::TranslateStream(fd, shown, options.reverse, charset, sink);
+                throw textfile::Error(textfile::Access::Read, shown, textfile::Cause::SameAsOutput);
+            cli::TranslateStream(fd, shown, options.reverse, inputCharset, output);
         } catch (const cli::OutputError&) {
             throw;
         } catch (const textfile::Error& e) {
@@ -139,6 +115,7 @@ int Run(const cli::Options& options) {
             failed = true;
         }
     }
+    output.Finish();
     // An output file is all or nothing: after a failed input it is not written at all.
     if (outputFile && !failed) outputFile->Commit();
     return failed ? 1 : 0;

@@ -2,7 +2,6 @@
 
 #include "engine/utf8_scan.h"
 #include "textfile/interrupt_cleanup.h"
-#include "textfile/messages.h"
 #include "textfile/posix_io.h"
 
 #include <cerrno>
@@ -37,7 +36,7 @@ bool ReadPiece(int fd, qint64 start, qsizetype size, const QString& name, Piece&
     piece.start = start;
     piece.input.resize(size);
     const ssize_t filled = textfile::posix::PreadAll(fd, piece.input.data(), std::size_t(size), off_t(start));
-    if (filled < 0) throw InputError(name, textfile::messages::SystemErrorText(errno));
+    if (filled < 0) throw ReadError(name, errno);
     piece.atEnd = filled < size;
     piece.input.truncate(filled);
     if (piece.atEnd) return true;
@@ -126,7 +125,7 @@ void Deliver(const Piece& piece, const QString& name, Sink& sink, ParallelProgre
     sink.Write(QByteArrayView(piece.output.constData(), piece.written));
     if (piece.invalidAt) {
         progress.reached = *piece.invalidAt;
-        throw InputError(name, UndecodableReason(*piece.invalidAt - progress.origin, "UTF-8"));
+        throw UndecodableError(name, *piece.invalidAt - progress.origin, "UTF-8");
     }
     progress.reached = piece.start + piece.input.size();
     progress.finished = piece.atEnd;

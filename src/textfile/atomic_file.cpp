@@ -3,7 +3,6 @@
 #include "error.h"
 #include "file_identity.h"
 #include "interrupt_cleanup.h"
-#include "messages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -75,8 +74,7 @@ AtomicFile::AtomicFile(const QByteArray& nativePath, const QString& shownPath, T
     if (exists) {
         if (S_ISDIR(targetInfo_.st_mode)) fail(EISDIR);
         if (!S_ISREG(targetInfo_.st_mode))
-            throw Error(messages::Create(shown_, messages::NotRegularFile()), shown_, messages::NotRegularFile(),
-                        Cause::NotRegularFile);
+            throw Error(Access::Write, shown_, Cause::NotRegularFile);
         // Opening for writing is the permission check every way of saving must pass.
         targetFd_.reset(posix::Open(target_, O_WRONLY));
         if (!targetFd_.valid()) fail(errno);
@@ -194,9 +192,7 @@ void AtomicFile::copyIntoTarget() {
     if (needed > available) fail(ENOSPC);
 
     auto failPartway = [this](int error) {
-        const QString reason = messages::SystemErrorText(error);
-        throw Error(messages::IncompleteWrite(shown_, reason), shown_, messages::Incomplete(reason),
-                    Cause::IncompleteWrite, error);
+        throw Error(Access::Write, shown_, Cause::IncompleteWrite, {.errorNumber = error});
     };
     QByteArray buffer(qsizetype(1) << 20, Qt::Uninitialized);
     for (qint64 offset = 0; offset < size_;) {
@@ -220,7 +216,7 @@ void AtomicFile::checkTargetUnchanged() {
                                         : !exists;
     if (same) return;
     discardTemporary();
-    throw Error(messages::Create(shown_, messages::Replaced()), shown_, messages::Replaced(), Cause::Replaced);
+    throw Error(Access::Write, shown_, Cause::Replaced);
 }
 
 // The copy into the file itself writes what it reads back from the staged copy: a file
@@ -253,8 +249,7 @@ void AtomicFile::discardTemporary() {
 
 void AtomicFile::fail(int error) {
     discardTemporary();
-    const QString reason = messages::SystemErrorText(error);
-    throw Error(messages::Create(shown_, reason), shown_, reason, Cause::System, error);
+    throw Error(Access::Write, shown_, Cause::System, {.errorNumber = error});
 }
 
 }  // namespace textfile

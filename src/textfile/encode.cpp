@@ -35,6 +35,19 @@ char32_t CodePointAt(QStringView text, qsizetype index) {
     return text[index].unicode();
 }
 
+TextPosition PositionOf(QStringView text, qsizetype index) {
+    TextPosition position{1, 1};
+    for (qsizetype i = 0; i < index; ++i) {
+        if (text[i] == u'\n') {
+            ++position.line;
+            position.column = 1;
+        } else if (!(text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate())) {
+            ++position.column;
+        }
+    }
+    return position;
+}
+
 Encoded EncodeText(QStringView text, QByteArrayView charsetView) {
     Encoded result;
     if (IsUtf8(charsetView)) {
@@ -50,6 +63,17 @@ Encoded EncodeText(QStringView text, QByteArrayView charsetView) {
     // What comes before a refused character is a whole text too.
     encoder.Finish(result.body);
     return result;
+}
+
+QByteArray EncodeReplacing(QStringView text, QByteArrayView charset) {
+    QByteArray bytes;
+    while (true) {
+        const Encoded encoded = EncodeText(text, charset);
+        bytes += encoded.body;
+        if (!encoded.unencodable) return bytes;
+        bytes += '?';
+        text = text.sliced(encoded.unencodable->index + (encoded.unencodable->codePoint > 0xFFFF ? 2 : 1));
+    }
 }
 
 Encoded EncodeForSave(QStringView text, QByteArrayView charset) {

@@ -57,6 +57,8 @@ IconvDecoder::IconvDecoder(const QByteArray& charset) : cd_(Open(kUtf16, charset
 IconvDecoder::~IconvDecoder() { ::iconv_close(cd_); }
 
 IconvDecoder::Result IconvDecoder::Decode(QByteArrayView bytes, QString& out) {
+    // An empty view may have no data pointer, which iconv takes as a request to reset.
+    if (bytes.isEmpty()) return {0, Status::Done};
     char* in = const_cast<char*>(bytes.data());
     std::size_t inLeft = std::size_t(bytes.size());
     qsizetype filled = out.size();
@@ -86,6 +88,9 @@ IconvEncoder::IconvEncoder(const QByteArray& charset) : cd_(Open(charset.constDa
 IconvEncoder::~IconvEncoder() { ::iconv_close(cd_); }
 
 IconvEncoder::Result IconvEncoder::Encode(QStringView text, QByteArray& out) {
+    // An empty view may have no data pointer, which iconv takes as a request to reset (and
+    // UTF-16 would write its mark again).
+    if (text.isEmpty()) return {0, true};
     char* in = reinterpret_cast<char*>(const_cast<char16_t*>(text.utf16()));
     std::size_t inLeft = std::size_t(text.size()) * 2;
     qsizetype filled = out.size();

@@ -12,6 +12,11 @@ StreamEncoder::StreamEncoder(QByteArray charset) : charset_(std::move(charset)) 
 StreamEncoder::StreamEncoder(StreamEncoder&&) noexcept = default;
 StreamEncoder::~StreamEncoder() = default;
 
+void StreamEncoder::StartText() {
+    held_.clear();
+    offset_ = 0;
+}
+
 Encoded StreamEncoder::Encode(QStringView piece) {
     QString joined;
     if (!held_.isEmpty()) {
@@ -24,15 +29,21 @@ Encoded StreamEncoder::Encode(QStringView piece) {
         held_ = piece.last(1).toString();
         piece.chop(1);
     }
-    return encode(piece, false);
+    return encode(piece);
+}
+
+Encoded StreamEncoder::EndText() {
+    const QString rest = std::exchange(held_, {});
+    return encode(rest);
 }
 
 Encoded StreamEncoder::Finish() {
-    const QString rest = std::exchange(held_, {});
-    return encode(rest, true);
+    Encoded encoded = EndText();
+    if (iconv_) iconv_->Finish(encoded.body);
+    return encoded;
 }
 
-Encoded StreamEncoder::encode(QStringView piece, bool last) {
+Encoded StreamEncoder::encode(QStringView piece) {
     Encoded encoded;
     if (!iconv_) {
         // UTF-8 has no state: each piece on its own.
@@ -40,8 +51,6 @@ Encoded StreamEncoder::encode(QStringView piece, bool last) {
     } else {
         const IconvEncoder::Result r = iconv_->Encode(piece, encoded.body);
         if (!r.done) encoded.unencodable = Unencodable{r.consumed, CodePointAt(piece, r.consumed)};
-        // The bytes before a refused character end as a whole text would.
-        if (last || encoded.unencodable) iconv_->Finish(encoded.body);
     }
     if (encoded.unencodable) encoded.unencodable->index += offset_;
     offset_ += piece.size();

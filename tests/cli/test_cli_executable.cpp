@@ -87,6 +87,10 @@ private slots:
     void localeCharset_shiftJis();
     void undecodableInput_isAnErrorWithItsOffset_data();
     void undecodableInput_isAnErrorWithItsOffset();
+    void charsetOptions_readAndWriteOtherCharsets();
+    void charsetOptions_unknownName_isUsageError();
+    void undecodableInput_hintFollowsTheLanguage_data();
+    void undecodableInput_hintFollowsTheLanguage();
     void fileNames_areBytes();
     void inputIsOutput_isRefused();
     void openPipe_answersEachLineAtOnce_data();
@@ -285,8 +289,9 @@ void CliExecutableTest::localeCharset_shiftJis() {
 void CliExecutableTest::undecodableInput_isAnErrorWithItsOffset_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QByteArray>("reason");
+    // Valid CP932: the detector's name for it is the hint.
     QTest::newRow("shift_jis under a utf-8 locale") << QByteArray("\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\n")
-                                                    << QByteArray("byte 0 is not valid UTF-8");
+                                                    << QByteArray("byte 0 is not valid UTF-8 (it looks like SHIFT_JIS: try -f SHIFT_JIS)");
     QTest::newRow("bad byte later") << QByteArray("かな\n\xFF") << QByteArray("byte 7 is not valid UTF-8");
     QTest::newRow("cut-off sequence at the end") << QByteArray("か\xE3\x81") << QByteArray("byte 3 is not valid UTF-8");
     QTest::newRow("odd byte of utf-16") << QByteArray("\xFF\xFE\x4B\x30\x0A", 5)
@@ -303,6 +308,73 @@ void CliExecutableTest::undecodableInput_isAnErrorWithItsOffset() {
     QCOMPARE(r.err, "mazeko-cli: " + path("f.txt").toUtf8() + ": " + reason + "\n");
     QCOMPARE(ReadBytes(path("f.txt")), content);
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"f.txt"});
+}
+
+void CliExecutableTest::charsetOptions_readAndWriteOtherCharsets() {
+    WriteBytes(path("cp932.txt"), "\x82\xA9\x81\x60\x5C\n");  // か～\ as Windows writes them
+    const Result cp932 = Run({"-f", "CP932", path("cp932.txt")});
+    QCOMPARE(cp932.err, QByteArray());
+    QCOMPARE(cp932.out, QByteArray("かば～\\\n"));
+
+    // iconv's UTF-16 starts the whole output with one mark; a mark still decides an input's
+    // charset over -f.
+    WriteBytes(path("euc.txt"), "\xA4\xAD\n");  // き
+    WriteBytes(path("marked.txt"), "\xEF\xBB\xBF" "く");
+    const Result utf16 = Run({"-f", "EUC-JP", "-t", "UTF-16", path("euc.txt"), path("marked.txt")});
+    QCOMPARE(utf16.err, QByteArray());
+    QCOMPARE(utf16.out, QByteArray("\xFF\xFE" "\x4D\x30\x73\x30\x0A\x00" "\x4F\x30\x76\x30", 12));  // きび\nくぶ
+
+    // -o saves the converted text as it saves any other.
+    WriteBytes(path("out.txt"), "old");
+    const Result saved = Run({"-t", "EUC-JP", "-o", path("out.txt"), path("marked.txt")});
+    QCOMPARE(saved.exitCode, 0);
+    QCOMPARE(ReadBytes(path("out.txt")), QByteArray("\xA4\xAF\xA4\xD6"));  // くぶ
+    const Result refused = Run({"-t", "EUC-JP", "-o", path("out.txt"), path("cp932.txt")});
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(ReadBytes(path("out.txt")), QByteArray("\xA4\xAF\xA4\xD6"));
+}
+
+void CliExecutableTest::charsetOptions_unknownName_isUsageError() {
+    WriteBytes(path("in.txt"), "か");
+    const QList<QPair<QStringList, QByteArray>> cases = {
+        {{"-f", "NO-SUCH-CHARSET", path("in.txt")}, "--from-code: unknown character set 'NO-SUCH-CHARSET'"},
+        {{"--to-code=UTF-8//TRANSLIT", path("in.txt")}, "--to-code: unknown character set 'UTF-8//TRANSLIT'"},
+        {{"-t", "UTF-8", "-t", "EUC-JP"}, "--to-code may be given only once"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const Result r = Run(arguments);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(r.err.startsWith("mazeko-cli: " + message), r.err.constData());
+    }
+}
+
+void CliExecutableTest::undecodableInput_hintFollowsTheLanguage_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("C") << "C" << QByteArray("mazeko-cli: standard input: byte 0 is not valid UTF-8 "
+                                            "(it looks like SHIFT_JIS: try -f SHIFT_JIS)\n");
+    QTest::newRow("ja") << "ja_JP.UTF-8"
+                        << QByteArray("mazeko-cli: 標準入力: バイト 0 は UTF-8 として正しくありません "
+                                      "(SHIFT_JIS のようです。-f SHIFT_JIS を試してください)\n");
+}
+
+// From a pipe, which cannot be read again: what was read of it is enough.
+void CliExecutableTest::undecodableInput_hintFollowsTheLanguage() {
+    QFETCH(QString, locale);
+    QFETCH(QByteArray, err);
+    if (locale != "C") {
+        QProcess localedef;
+        localedef.start("localedef", {"--no-warnings=ascii", "-i", "ja_JP", "-f", "UTF-8", path(locale)});
+        QVERIFY(localedef.waitForFinished(60000));
+        QVERIFY2(QFileInfo(path(locale)).isDir(), localedef.readAllStandardError().constData());
+    }
+    // これはウィンドウズで書いたファイルです。 in CP932
+    const QByteArray cp932("\x82\xB1\x82\xEA\x82\xCD\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45\x83\x59\x82\xC5"
+                           "\x8F\x91\x82\xA2\x82\xBD\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xC5\x82\xB7\x81\x42\n");
+    const Result r = Run({}, cp932, {"LOCPATH=" + dir_->path(), "LANG=" + locale, "LC_ALL=" + locale, "LANGUAGE="});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, err);
 }
 
 // Names that are not UTF-8 open exactly the file named, and show escaped in messages.

@@ -46,6 +46,7 @@ private slots:
     void encoder_splitSurrogatePair_encodesAsOne();
     void encoder_reportsPositionInWholeText();
     void encoder_keepsShiftStateAcrossPieces();
+    void encoder_severalTexts_areOneOutput();
 };
 
 void StreamCodecTest::decoder_anySplit_matchesWholeFile_data() {
@@ -169,8 +170,8 @@ void StreamCodecTest::encoder_reportsPositionInWholeText() {
     QCOMPARE(lone.Finish().unencodable->index, qsizetype(1));
 }
 
-// A charset with states is written as one text: no return to ASCII between pieces, one
-// at the end, and one before a refused character, so that what was written is whole.
+// A charset with states is written as one output: no return to ASCII between pieces or
+// texts, one at the end, also after a refused character.
 void StreamCodecTest::encoder_keepsShiftStateAcrossPieces() {
     StreamEncoder encoder("ISO-2022-JP");
     QByteArray out = encoder.Encode(u"aか").body;
@@ -181,7 +182,24 @@ void StreamCodecTest::encoder_keepsShiftStateAcrossPieces() {
     out = refusing.Encode(u"か").body;
     const Encoded bad = refusing.Encode(u"😀");
     QCOMPARE(bad.unencodable->index, qsizetype(1));
-    QCOMPARE(out + bad.body, QByteArray("\x1B$B$+\x1B(B"));
+    QCOMPARE(out + bad.body + refusing.Finish().body, QByteArray("\x1B$B$+\x1B(B"));
+}
+
+// Several texts in turn are one output: iconv's UTF-16 writes its mark once, and each
+// text counts its positions from its own start.
+void StreamCodecTest::encoder_severalTexts_areOneOutput() {
+    StreamEncoder encoder("UTF-16");
+    encoder.StartText();
+    QByteArray out = encoder.Encode(u"a").body;
+    out += encoder.EndText().body;
+    encoder.StartText();
+    out += encoder.Encode(u"b\xD800").body;
+    const Encoded lone = encoder.EndText();
+    QCOMPARE(lone.unencodable->index, qsizetype(1));
+    encoder.StartText();
+    out += encoder.Encode(u"c").body;
+    out += encoder.Finish().body;
+    QCOMPARE(out, QByteArray("\xFF\xFE" "a\0b\0c\0", 8));
 }
 
 QTEST_GUILESS_MAIN(StreamCodecTest)
