@@ -74,6 +74,8 @@ TAboutBox::TAboutBox(QWidget* parent)
     Comments->setFixedWidth(134);
     Comments->setFixedHeight(Comments->heightForWidth(134));
     Comments->installEventFilter(this);
+    Comments->setAccessibleName(QStringLiteral("作者のサイト %1").arg(Comments->text()));
+    Comments->setAccessibleDescription(QStringLiteral("作者のサイトを開きます。"));
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));

@@ -94,6 +94,14 @@ void TForm1::createControls() {
     Memo_In->setGeometry(0, 0, kClientWidth, 169);
     Memo_Out = makeMemo("Memo_Out");
     Memo_Out->setGeometry(0, 256, kClientWidth, 165);
+    // What a screen reader says: the areas have no visible label, and the swap button's
+    // caption is two arrows.
+    Memo_In->setAccessibleName(QStringLiteral("日本語のテキスト"));
+    Memo_In->setAccessibleDescription(
+        QStringLiteral("翻訳するテキストです。モニョ語→日本語のときは、ここにモニョ語を入れます。"));
+    Memo_Out->setAccessibleName(QStringLiteral("モニョ語のテキスト"));
+    Memo_Out->setAccessibleDescription(
+        QStringLiteral("翻訳の結果です。モニョ語→日本語のときは、ここに日本語が入ります。"));
 
     auto makeButton = [&](const char* name, const QString& caption, int left, int width) {
         auto* button = new QPushButton(caption, client);
@@ -104,6 +112,8 @@ void TForm1::createControls() {
         return button;
     };
     Button_Exc = makeButton("Button_Exc", QStringLiteral("↓↑"), 392, 75);
+    Button_Exc->setAccessibleName(QStringLiteral("上下のテキストを入れ替え"));
+    Button_Exc->setAccessibleDescription(QStringLiteral("上のテキストと下のテキストを入れ替えます。"));
     Button_JB = makeButton("Button_JB", QStringLiteral("日本語→モニョ語"), 8, 153);
     Button_BJ = makeButton("Button_BJ", QStringLiteral("モニョ語→日本語"), 201, 161);
 
