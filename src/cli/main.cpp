@@ -24,8 +24,6 @@
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("mazeko-cli", text); }
-
 // The reason in the user's language: the shared text-file code words its reasons for the
 // window, in Japanese.
 QString ReasonOf(const textfile::Error& error) {
@@ -35,9 +33,10 @@ QString ReasonOf(const textfile::Error& error) {
     case textfile::Cause::System:
         return textfile::messages::SystemErrorText(error.errorNumber());
     case textfile::Cause::NotRegularFile:
-        return Tr("not a regular file");
+        return QCoreApplication::translate("mazeko-cli", "not a regular file");
     case textfile::Cause::IncompleteWrite:
-        return Tr("%1; the file may now be incomplete").arg(textfile::messages::SystemErrorText(error.errorNumber()));
+        return QCoreApplication::translate("mazeko-cli", "%1; the file may now be incomplete")
+            .arg(textfile::messages::SystemErrorText(error.errorNumber()));
     }
     return error.reason();
 }
@@ -63,7 +62,7 @@ public:
     void Write(QByteArrayView bytes) override {
         if (const int error = textfile::posix::WriteAll(STDOUT_FILENO, bytes)) {
             const QString reason = textfile::messages::SystemErrorText(error);
-            const QString name = Tr("standard output");
+            const QString name = QCoreApplication::translate("mazeko-cli", "standard output");
             throw cli::OutputError(name + QStringLiteral(": ") + reason, name, reason, textfile::Cause::System, error);
         }
     }
@@ -119,12 +118,13 @@ int Run(const cli::Options& options) {
         // Like cat: a bad input is reported and the others still go through.
         try {
             const bool standardInput = input == "-";
-            const QString shown = standardInput ? Tr("standard input") : textfile::messages::ShownName(input);
+            const QString shown = standardInput ? QCoreApplication::translate("mazeko-cli", "standard input")
+                                                : textfile::messages::ShownName(input);
             textfile::posix::UniqueFd owned;
             if (!standardInput) owned.reset(textfile::OpenForReading(input, shown, textfile::Accept::RegularOrFifo));
             const int fd = standardInput ? STDIN_FILENO : owned.get();
             if (IsSameFile(fd, outputToWatch))
-                throw cli::InputError(shown, Tr("input file is output file"));
+                throw cli::InputError(shown, QCoreApplication::translate("mazeko-cli", "input file is output file"));
             cli::TranslateStream(fd, shown, options.reverse, charset, sink);
         } catch (const cli::OutputError&) {
             throw;
@@ -153,7 +153,7 @@ int main(int argc, char* argv[]) {
     if (const char* forced = std::getenv("MAZEKO_SCAN"); forced && *forced && !engine::detail::FindScanKernel(forced)) {
         QStringList names;
         for (const auto& kernel : engine::detail::AvailableScanKernels()) names << QString::fromLatin1(kernel.name);
-        Complain(Tr("MAZEKO_SCAN: no scan path '%1' on this CPU (it has: %2)")
+        Complain(QCoreApplication::translate("mazeko-cli", "MAZEKO_SCAN: no scan path '%1' on this CPU (it has: %2)")
                      .arg(QString::fromLocal8Bit(forced), names.join(QStringLiteral(", "))));
         return 2;
     }
@@ -168,7 +168,8 @@ int main(int argc, char* argv[]) {
     if (const auto* error = std::get_if<cli::UsageError>(&command)) {
         Complain(error->message);
         Print(STDERR_FILENO, cli::UsageLine() + QLatin1Char('\n') +
-                                 Tr("Try '%1 --help' for more information.").arg(QStringLiteral("mazeko-cli")) +
+                                 QCoreApplication::translate("mazeko-cli", "Try '%1 --help' for more information.")
+                                     .arg(QStringLiteral("mazeko-cli")) +
                                  QLatin1Char('\n'));
         return 2;
     }
@@ -177,7 +178,7 @@ int main(int argc, char* argv[]) {
     } catch (const textfile::Error& e) {
         Complain(e);
     } catch (const std::bad_alloc&) {
-        Complain(Tr("out of memory"));
+        Complain(QCoreApplication::translate("mazeko-cli", "out of memory"));
     }
     return 1;
 }
