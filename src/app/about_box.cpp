@@ -1,5 +1,6 @@
 #include "about_box.h"
 
+#include "accessible_link.h"
 #include "app_info.h"
 #include "program_icon.h"
 
@@ -63,6 +64,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     Copyright->adjustSize();
 
     Comments = MakeLabel(Panel1, "Comments", 174, 136, 12);
+    MakeAccessibleLink(Comments);  // before anything asks for its accessible interface
     QFont linkFont = Comments->font();
     linkFont.setUnderline(true);
     Comments->setFont(linkFont);

@@ -16,7 +16,7 @@ EXPECTED = [  # role, name, words its description must hold
     ("text", "日本語のテキスト", "翻訳する"),
     ("text", "モニョ語のテキスト", "翻訳の結果"),
     ("push button", "上下のテキストを入れ替え", "入れ替えます"),
-    ("label", "作者のサイト https://example.org/", "作者のサイトを開きます"),
+    ("link", "作者のサイト https://example.org/", "作者のサイトを開きます"),
 ]
 
 
@@ -58,7 +58,7 @@ def main():
         wait_for(lambda: any(w.getRoleName() == "dialog" for w in app))
 
         controls = [c for w in app for c in pyatspi.findAllDescendants(
-            w, lambda a: a.getRoleName() in ("text", "push button", "label"))]
+            w, lambda a: a.getRoleName() in ("text", "push button", "label", "link"))]
         found = [(c.getRoleName(), c.name, c.description) for c in controls]
         for line in found:
             print(line)
