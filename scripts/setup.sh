@@ -11,7 +11,7 @@ packages=(
     fonts-noto-cjk qt6-translations-l10n
     desktop-file-utils appstream
     locales libc-l10n
-    acl attr
+    acl attr libxxhash-dev
     man-db groff-base dpkg-dev file lintian
     xvfb dbus-daemon at-spi2-core python3-pyatspi
 )

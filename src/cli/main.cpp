@@ -1,5 +1,6 @@
 #include "filter.h"
 #include "options.h"
+#include "standard_descriptors.h"
 
 #include "engine/scan_kernels.h"
 #include "i18n/translations.h"
@@ -34,6 +35,9 @@ QString ReasonOf(const textfile::Error& error) {
         return textfile::messages::SystemErrorText(error.errorNumber());
     case textfile::Cause::NotRegularFile:
         return QCoreApplication::translate("mazeko-cli", "not a regular file");
+    case textfile::Cause::Replaced:
+        return QCoreApplication::translate("mazeko-cli",
+                                           "the file was replaced while being written; both files are left as they are");
     case textfile::Cause::IncompleteWrite:
         return QCoreApplication::translate("mazeko-cli", "%1; the file may now be incomplete")
             .arg(textfile::messages::SystemErrorText(error.errorNumber()));
@@ -60,7 +64,7 @@ void Complain(const QString& message) { Complain(textfile::Error(message)); }
 class StandardOutput : public cli::Sink {
 public:
     void Write(QByteArrayView bytes) override {
-        if (const int error = textfile::posix::WriteAll(STDOUT_FILENO, bytes)) {
+        if (const int error = cli::WasClosedAtStart(STDOUT_FILENO) ? EBADF : textfile::posix::WriteAll(STDOUT_FILENO, bytes)) {
             const QString reason = textfile::messages::SystemErrorText(error);
             const QString name = QCoreApplication::translate("mazeko-cli", "standard output");
             throw cli::OutputError(name + QStringLiteral(": ") + reason, name, reason, textfile::Cause::System, error);
@@ -122,6 +126,8 @@ int Run(const cli::Options& options) {
                                                 : textfile::messages::ShownName(input);
             textfile::posix::UniqueFd owned;
             if (!standardInput) owned.reset(textfile::OpenForReading(input, shown, textfile::Accept::RegularOrFifo));
+            if (standardInput && cli::WasClosedAtStart(STDIN_FILENO))
+                throw cli::InputError(shown, textfile::messages::SystemErrorText(EBADF));
             const int fd = standardInput ? STDIN_FILENO : owned.get();
             if (IsSameFile(fd, outputToWatch))
                 throw cli::InputError(shown, QCoreApplication::translate("mazeko-cli", "input file is output file"));
@@ -141,6 +147,7 @@ int Run(const cli::Options& options) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    cli::HoldClosedStandardDescriptors();
     // For the translators, which follow LC_MESSAGES; it also takes the locale from the
     // environment, as the charset needs.
     QCoreApplication app(argc, argv);
