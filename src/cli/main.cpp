@@ -36,8 +36,8 @@ QString ReasonOf(const textfile::Error& error) {
     case textfile::Cause::NotRegularFile:
         return QCoreApplication::translate("mazeko-cli", "not a regular file");
     case textfile::Cause::Replaced:
-        return QCoreApplication::translate("mazeko-cli",
-                                           "the file was replaced while being written; both files are left as they are");
+        return QCoreApplication::translate(
+            "mazeko-cli", "the file was replaced while being written; both files are left as they are");
     case textfile::Cause::IncompleteWrite:
         return QCoreApplication::translate("mazeko-cli", "%1; the file may now be incomplete")
             .arg(textfile::messages::SystemErrorText(error.errorNumber()));
@@ -64,7 +64,9 @@ void Complain(const QString& message) { Complain(textfile::Error(message)); }
 class StandardOutput : public cli::Sink {
 public:
     void Write(QByteArrayView bytes) override {
-        if (const int error = cli::WasClosedAtStart(STDOUT_FILENO) ? EBADF : textfile::posix::WriteAll(STDOUT_FILENO, bytes)) {
+        const int error =
+            cli::WasClosedAtStart(STDOUT_FILENO) ? EBADF : textfile::posix::WriteAll(STDOUT_FILENO, bytes);
+        if (error) {
             const QString reason = textfile::messages::SystemErrorText(error);
             const QString name = QCoreApplication::translate("mazeko-cli", "standard output");
             throw cli::OutputError(name + QStringLiteral(": ") + reason, name, reason, textfile::Cause::System, error);
