@@ -14,6 +14,7 @@ packages=(
     locales libc-l10n
     acl attr libxxhash-dev
     man-db groff-base dpkg-dev file lintian
+    xvfb dbus-daemon at-spi2-core python3-pyatspi
 )
 
 "$root/scripts/install-packages.sh" "${packages[@]}"

@@ -8,8 +8,6 @@ namespace cli {
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("mazeko-cli", text); }
-
 QString Undecodable(const textfile::ErrorDetails& details) {
     const QString reason = QCoreApplication::translate("mazeko-cli", "byte %1 is not valid %2")
                                .arg(QString::number(details.byteOffset), QString::fromLatin1(details.charset));
@@ -26,11 +24,13 @@ QString ErrorReason(const textfile::Error& error) {
     case textfile::Cause::System:
         return textfile::messages::SystemErrorText(error.errorNumber());
     case textfile::Cause::NotRegularFile:
-        return Tr("not a regular file");
+        return QCoreApplication::translate("mazeko-cli", "not a regular file");
     case textfile::Cause::IncompleteWrite:
-        return Tr("%1; the file may now be incomplete").arg(textfile::messages::SystemErrorText(error.errorNumber()));
+        return QCoreApplication::translate("mazeko-cli", "%1; the file may now be incomplete")
+            .arg(textfile::messages::SystemErrorText(error.errorNumber()));
     case textfile::Cause::Replaced:
-        return Tr("the file was replaced while being written; both files are left as they are");
+        return QCoreApplication::translate(
+            "mazeko-cli", "the file was replaced while being written; both files are left as they are");
     case textfile::Cause::InvalidAfterMark:
     case textfile::Cause::Undecodable:
         return Undecodable(details);
@@ -40,7 +40,7 @@ QString ErrorReason(const textfile::Error& error) {
                  QString::number(uint(details.character), 16).toUpper().rightJustified(4, u'0'),
                  QString::fromLatin1(details.charset));
     case textfile::Cause::SameAsOutput:
-        return Tr("input file is output file");
+        return QCoreApplication::translate("mazeko-cli", "input file is output file");
     }
     return QString::fromUtf8(error.what());
 }

@@ -26,8 +26,6 @@
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("mazeko-cli", text); }
-
 void Print(int fd, const QString& text) {
     textfile::posix::WriteAll(fd, textfile::EncodeReplacing(text, textfile::LocaleCharset()));
 }
@@ -41,9 +39,12 @@ void Complain(const textfile::Error& error) { Complain(cli::ErrorLine(error)); }
 class StandardOutput : public cli::Sink {
 public:
     void Write(QByteArrayView bytes) override {
-        if (const int error = cli::WasClosedAtStart(STDOUT_FILENO) ? EBADF : textfile::posix::WriteAll(STDOUT_FILENO, bytes))
-            throw cli::OutputError(textfile::Error(textfile::Access::Write, Tr("standard output"), textfile::Cause::System,
-                                                   {.errorNumber = error}));
+        const int error =
+            cli::WasClosedAtStart(STDOUT_FILENO) ? EBADF : textfile::posix::WriteAll(STDOUT_FILENO, bytes);
+        if (error)
+            throw cli::OutputError(textfile::Error(textfile::Access::Write,
+                                                   QCoreApplication::translate("mazeko-cli", "standard output"),
+                                                   textfile::Cause::System, {.errorNumber = error}));
     }
 };
 
@@ -99,7 +100,8 @@ int Run(const cli::Options& options) {
         // Like cat: a bad input is reported and the others still go through.
         try {
             const bool standardInput = input == "-";
-            const QString shown = standardInput ? Tr("standard input") : textfile::messages::ShownName(input);
+            const QString shown = standardInput ? QCoreApplication::translate("mazeko-cli", "standard input")
+                                                : textfile::messages::ShownName(input);
             textfile::posix::UniqueFd owned;
             if (!standardInput) owned.reset(textfile::OpenForReading(input, shown, textfile::Accept::RegularOrFifo));
             if (standardInput && cli::WasClosedAtStart(STDIN_FILENO))
@@ -137,7 +139,7 @@ int main(int argc, char* argv[]) {
     if (const char* forced = std::getenv("MAZEKO_SCAN"); forced && *forced && !engine::detail::FindScanKernel(forced)) {
         QStringList names;
         for (const auto& kernel : engine::detail::AvailableScanKernels()) names << QString::fromLatin1(kernel.name);
-        Complain(Tr("MAZEKO_SCAN: no scan path '%1' on this CPU (it has: %2)")
+        Complain(QCoreApplication::translate("mazeko-cli", "MAZEKO_SCAN: no scan path '%1' on this CPU (it has: %2)")
                      .arg(QString::fromLocal8Bit(forced), names.join(QStringLiteral(", "))));
         return 2;
     }
@@ -152,7 +154,8 @@ int main(int argc, char* argv[]) {
     if (const auto* error = std::get_if<cli::UsageError>(&command)) {
         Complain(error->message);
         Print(STDERR_FILENO, cli::UsageLine() + QLatin1Char('\n') +
-                                 Tr("Try '%1 --help' for more information.").arg(QStringLiteral("mazeko-cli")) +
+                                 QCoreApplication::translate("mazeko-cli", "Try '%1 --help' for more information.")
+                                     .arg(QStringLiteral("mazeko-cli")) +
                                  QLatin1Char('\n'));
         return 2;
     }
@@ -161,7 +164,7 @@ int main(int argc, char* argv[]) {
     } catch (const textfile::Error& e) {
         Complain(e);
     } catch (const std::bad_alloc&) {
-        Complain(Tr("out of memory"));
+        Complain(QCoreApplication::translate("mazeko-cli", "out of memory"));
     }
     return 1;
 }

@@ -13,8 +13,6 @@ namespace {
 
 const QString kProgram = QStringLiteral("mazeko-cli");
 
-QString Tr(const char* text) { return QCoreApplication::translate("mazeko-cli", text); }
-
 }  // namespace
 
 namespace {
@@ -54,30 +52,38 @@ Command ParseArguments(const QList<QByteArray>& arguments) {
     }
     if (parser.isSet(help)) return ShowHelp{};
     if (parser.isSet(version)) return ShowVersion{};
-    if (parser.values(output).size() > 1) return UsageError{Tr("-o may be given only once")};
+    if (parser.values(output).size() > 1)
+        return UsageError{QCoreApplication::translate("mazeko-cli", "-o may be given only once")};
 
     Options options;
     options.reverse = parser.isSet(reverse);
     options.output = parser.value(output).toLatin1();
-    if (parser.isSet(output) && options.output.isEmpty()) return UsageError{Tr("-o needs the name of an output file")};
+    if (parser.isSet(output) && options.output.isEmpty())
+        return UsageError{QCoreApplication::translate("mazeko-cli", "-o needs the name of an output file")};
     for (const QString& input : parser.positionalArguments()) options.inputs << input.toLatin1();
     for (const auto& [option, code] : {std::pair(&fromCode, &options.fromCode), std::pair(&toCode, &options.toCode)}) {
         if (!parser.isSet(*option)) continue;
         const QString name = QStringLiteral("--") + option->names().constLast();
-        if (parser.values(*option).size() > 1) return UsageError{Tr("%1 may be given only once").arg(name)};
+        if (parser.values(*option).size() > 1)
+            return UsageError{QCoreApplication::translate("mazeko-cli", "%1 may be given only once").arg(name)};
         *code = parser.value(*option).toLatin1();
         if (!textfile::IconvKnows(*code))
-            return UsageError{Tr("%1: unknown character set '%2' (iconv -l lists them)")
-                                  .arg(name, textfile::messages::ShownName(*code))};
+            return UsageError{
+                QCoreApplication::translate("mazeko-cli", "%1: unknown character set '%2' (iconv -l lists them)")
+                    .arg(name, textfile::messages::ShownName(*code))};
     }
     return options;
 }
 
-QString UsageLine() { return Tr("Usage: %1 [--reverse] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]").arg(kProgram); }
+QString UsageLine() {
+    return QCoreApplication::translate("mazeko-cli", "Usage: %1 [--reverse] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]")
+        .arg(kProgram);
+}
 
 QString HelpText() {
     return UsageLine() + QLatin1Char('\n') +
-           Tr("Translates Japanese into Monyo-go (with --reverse, Monyo-go back into Japanese).\n"
+           QCoreApplication::translate("mazeko-cli",
+              "Translates Japanese into Monyo-go (with --reverse, Monyo-go back into Japanese).\n"
               "With no FILE, or when FILE is -, reads standard input.\n"
               "A FILE with a UTF-8 or UTF-16 byte-order mark is read as the mark says, any other\n"
               "in the locale's character set or -f's; input that is not valid there is an error.\n"
