@@ -12,6 +12,7 @@ packages=(
     desktop-file-utils appstream
     locales libc-l10n
     acl attr
+    libmecab-dev mecab-ipadic-utf8
     man-db groff-base dpkg-dev file lintian
 )
 
