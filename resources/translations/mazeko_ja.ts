@@ -52,6 +52,14 @@
         <translation>-o に出力ファイル名がありません</translation>
     </message>
     <message>
+        <source>--kana cannot be used with --reverse</source>
+        <translation>--kana と --reverse は一緒に使えません</translation>
+    </message>
+    <message>
+        <source>kanji cannot be read as kana without their dictionary (%1); install the package %2</source>
+        <translation>辞書がないため漢字をかなに読めません (%1)。パッケージ %2 をインストールしてください</translation>
+    </message>
+    <message>
         <source>Usage: %1 [--reverse] [-o OUTPUT] [FILE ...]</source>
         <translation>使い方: %1 [--reverse] [-o OUTPUT] [FILE ...]</translation>
     </message>
@@ -64,12 +72,17 @@ The result is written in the locale&apos;s character set, without a mark; line
 breaks pass through unchanged.
 
   -r, --reverse      Monyo-go to Japanese
+  -k, --kana         read kanji as kana first, line by line, so that they are
+                     translated too; the readings come from MeCab&apos;s IPADIC
+                     dictionary (package mecab-ipadic-utf8) and can be wrong
+                     for names and rare words
   -o, --output=FILE  write the result to FILE, replacing it only once complete
                      (- is standard output)
   -h, --help         show this help and exit
       --version      show the version and exit
 
-Exit status: 0 success, 1 a file could not be read or written, 2 wrong usage.
+Exit status: 0 success, 1 a file could not be read or written (or, with --kana,
+the dictionary is missing), 2 wrong usage.
 </source>
         <translation>日本語をモニョ語に翻訳します (--reverse でモニョ語を日本語に)。
 FILE がないとき、または FILE が - のときは標準入力を読みます。
@@ -78,11 +91,14 @@ FILE がないとき、または FILE が - のときは標準入力を読みま
 結果をロケールの文字コードで (マークなしで) 書き出します。改行はそのまま通します。
 
   -r, --reverse      モニョ語→日本語
+  -k, --kana         先に漢字を行ごとにかなに読み替え、漢字も翻訳されるようにする。読みは
+                     MeCab の IPADIC 辞書 (パッケージ mecab-ipadic-utf8) によるもので、
+                     人名や珍しい語では誤ることがあります
   -o, --output=FILE  結果を FILE に書く (書き終えてから置き換えます。- は標準出力)
   -h, --help         この説明を表示して終了
       --version      バージョンを表示して終了
 
-終了ステータス: 0 成功、1 ファイルの誤り、2 使い方の誤り。
+終了ステータス: 0 成功、1 ファイルの誤り (--kana では辞書がないときも)、2 使い方の誤り。
 </translation>
     </message>
 </context>

@@ -4,6 +4,7 @@
 
 #include "engine/stream_translator.h"
 #include "engine/utf8_scan.h"
+#include "reading/stream_reader.h"
 #include "textfile/charset.h"
 #include "textfile/decode.h"
 #include "textfile/messages.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,14 +42,16 @@ qsizetype ReadSome(int fd, const QString& name, char* buffer, qsizetype size) {
 class DecodingTranslator {
 public:
     DecodingTranslator(textfile::StreamDecoder decoder, bool reverse, const engine::detail::ScanKernel& kernel,
-                       const QByteArray& charset, const QString& name, Sink& sink)
+                       const QByteArray& charset, const QString& name, Sink& sink, reading::KanjiReader* kana)
         : decoder_(std::move(decoder)),
           translator_(reverse ? engine::StreamTranslator::Direction::BJ : engine::StreamTranslator::Direction::JB,
                       kernel),
           encoder_(charset),
           charset_(charset),
           name_(name),
-          sink_(sink) {}
+          sink_(sink) {
+        if (kana) kana_.emplace(*kana);
+    }
 
     void Feed(QByteArrayView bytes) {
         decoder_.Feed(bytes, text_);
@@ -57,6 +61,11 @@ public:
     void Finish() {
         decoder_.Finish(text_);
         pass();
+        if (kana_) {
+            read_.clear();
+            kana_->Finish(read_);
+            translator_.Feed(read_, translated_);
+        }
         translator_.Finish(translated_);
         write(encoder_.Encode(View(translated_)));
         write(encoder_.Finish());
@@ -65,7 +74,14 @@ public:
 private:
     // What came before an invalid sequence is still written, as iconv does.
     void pass() {
-        translator_.Feed(View(text_), translated_);
+        std::u16string_view text = View(text_);
+        if (kana_) {
+            read_.clear();
+            kana_->Feed(text, read_);
+            if (decoder_.error()) kana_->Finish(read_);
+            text = read_;
+        }
+        translator_.Feed(text, translated_);
         text_.clear();
         write(encoder_.Encode(View(translated_)));
         translated_.clear();
@@ -90,7 +106,9 @@ private:
     QByteArray charset_;
     QString name_;
     Sink& sink_;
+    std::optional<reading::StreamReader> kana_;
     QString text_;
+    std::u16string read_;  // text_ with its kanji read, when kana_ is set
     std::u16string translated_;
 };
 
@@ -152,7 +170,8 @@ void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray
     const bool utf8Input = mark.encoding == textfile::Encoding::Utf8 ||
                            (mark.encoding == textfile::Encoding::Locale && textfile::IsUtf8(charset));
     const engine::detail::ScanKernel& kernel = options.kernel ? *options.kernel : engine::detail::ActiveScanKernel();
-    if (utf8Input && textfile::IsUtf8(charset)) {
+    // Readings need the text decoded, whatever its character set.
+    if (utf8Input && textfile::IsUtf8(charset) && !options.kana) {
         struct stat info {};
         // Pipes and terminals stay sequential: their text arrives as it is written.
         if (options.parallelPieceSize > 0 && !atEnd && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
@@ -167,7 +186,7 @@ void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray
     }
 
     DecodingTranslator translator(textfile::StreamDecoder(charset, mark.encoding, mark.length), reverse, kernel, charset,
-                                  name, sink);
+                                  name, sink, reverse ? nullptr : options.kana);
     translator.Feed(QByteArrayView(head).sliced(mark.length));
     QByteArray piece(pieceSize, Qt::Uninitialized);
     while (!atEnd) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "engine/scan_kernels.h"
+#include "reading/kanji_reader.h"
 #include "textfile/error.h"
 
 namespace cli {
@@ -36,6 +37,8 @@ struct StreamOptions {
     // A regular UTF-8 file of at least four such pieces is translated on two threads;
     // 0: never.
     qsizetype parallelPieceSize = 512 * 1024;
+    // Reads the kanji as kana, a line at a time, before a forward translation; nullptr: none.
+    reading::KanjiReader* kana = nullptr;
 };
 void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray& charset, Sink& sink,
                      const StreamOptions& options);

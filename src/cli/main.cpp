@@ -3,6 +3,7 @@
 
 #include "engine/scan_kernels.h"
 #include "i18n/translations.h"
+#include "reading/kanji_reader.h"
 #include "textfile/atomic_file.h"
 #include "textfile/charset.h"
 #include "textfile/error.h"
@@ -100,6 +101,8 @@ bool IsSameFile(int fd, const std::optional<struct stat>& output) {
 }
 
 int Run(const cli::Options& options) {
+    // Loaded first: without its dictionary nothing is read or written.
+    const std::unique_ptr<reading::KanjiReader> kana = options.kana ? std::make_unique<reading::KanjiReader>() : nullptr;
     const QByteArray charset = textfile::LocaleCharset();
     std::unique_ptr<OutputFile> outputFile;
     StandardOutput standardOutput;
@@ -125,7 +128,7 @@ int Run(const cli::Options& options) {
             const int fd = standardInput ? STDIN_FILENO : owned.get();
             if (IsSameFile(fd, outputToWatch))
                 throw cli::InputError(shown, Tr("input file is output file"));
-            cli::TranslateStream(fd, shown, options.reverse, charset, sink);
+            cli::TranslateStream(fd, shown, options.reverse, charset, sink, {.kana = kana.get()});
         } catch (const cli::OutputError&) {
             throw;
         } catch (const textfile::Error& e) {
@@ -178,6 +181,9 @@ int main(int argc, char* argv[]) {
         Complain(e);
     } catch (const std::bad_alloc&) {
         Complain(Tr("out of memory"));
+    } catch (const reading::DictionaryMissing& e) {
+        Complain(Tr("kanji cannot be read as kana without their dictionary (%1); install the package %2")
+                     .arg(QString::fromStdString(e.detail()), QString::fromUtf8(reading::kDictionaryPackage)));
     }
     return 1;
 }

@@ -37,11 +37,12 @@ Command ParseArguments(const QList<QByteArray>& arguments) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     const QCommandLineOption reverse(QStringList{QStringLiteral("r"), QStringLiteral("reverse")});
+    const QCommandLineOption kana(QStringList{QStringLiteral("k"), QStringLiteral("kana")});
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QString(),
                                     QStringLiteral("OUTPUT"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({reverse, output, help, version});
+    parser.addOptions({reverse, kana, output, help, version});
     if (!parser.parse(Carried(arguments))) {
         // Parsed again as text, so that the message shows a wrong option as it was typed.
         parser.parse(Readable(arguments));
@@ -53,6 +54,9 @@ Command ParseArguments(const QList<QByteArray>& arguments) {
 
     Options options;
     options.reverse = parser.isSet(reverse);
+    options.kana = parser.isSet(kana);
+    // Readings are for Japanese; Monyo-go read as Japanese would only be misread.
+    if (options.kana && options.reverse) return UsageError{Tr("--kana cannot be used with --reverse")};
     options.output = parser.value(output).toLatin1();
     if (parser.isSet(output) && options.output.isEmpty()) return UsageError{Tr("-o needs the name of an output file")};
     for (const QString& input : parser.positionalArguments()) options.inputs << input.toLatin1();
@@ -71,12 +75,17 @@ QString HelpText() {
               "breaks pass through unchanged.\n"
               "\n"
               "  -r, --reverse      Monyo-go to Japanese\n"
+              "  -k, --kana         read kanji as kana first, line by line, so that they are\n"
+              "                     translated too; the readings come from MeCab's IPADIC\n"
+              "                     dictionary (package mecab-ipadic-utf8) and can be wrong\n"
+              "                     for names and rare words\n"
               "  -o, --output=FILE  write the result to FILE, replacing it only once complete\n"
               "                     (- is standard output)\n"
               "  -h, --help         show this help and exit\n"
               "      --version      show the version and exit\n"
               "\n"
-              "Exit status: 0 success, 1 a file could not be read or written, 2 wrong usage.\n");
+              "Exit status: 0 success, 1 a file could not be read or written (or, with --kana,\n"
+              "the dictionary is missing), 2 wrong usage.\n");
 }
 
 QString VersionText() {
