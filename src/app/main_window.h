@@ -4,6 +4,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QAction;
+
+namespace reading {
+class KanjiReader;
+}
 
 // The main window: two text areas, three buttons and the menu.
 class TForm1 : public QMainWindow {
@@ -32,6 +37,8 @@ public:
     void setTranslators(Translator jb, Translator bj);
     void setDialogRunner(DialogRunner runner);
     void setErrorReporter(ErrorReporter reporter);
+    // The folder of the dictionary for kanji readings; empty: MeCab's own choice.
+    void setReadingDictionary(const QString& folder);
 
     MemoEdit* Memo_In;
     MemoEdit* Memo_Out;
@@ -47,6 +54,8 @@ public:
     QAction* V1;
     QFileDialog* OpenDialog1;
     QFileDialog* SaveDialog1;
+    // In Memo_In's context menu, after the standard editing items.
+    QAction* K1;
 
     // Loads a text file into Memo_In, as the Open item and a drop do.
     void LoadIntoMemoIn(const QString& path);
@@ -65,6 +74,7 @@ private:
     void Open1Click();
     void Exit1Click();
     void SaveAs1Click();
+    void K1Click();
 
     int outerHeight() const;
 
@@ -73,6 +83,8 @@ private:
     void createDialogs();
     void connectHandlers();
     std::optional<QString> runDialog(QFileDialog& dialog);
+    void showMemoInMenu(const QPoint& position);
+    reading::KanjiReader& kanjiReader();
 
     // The edge of every handler: a failure is shown in the error box and goes no further.
     template <typename Handler>
@@ -84,6 +96,8 @@ private:
     ErrorReporter errorReporter_;
     int laidOutForHeight_ = -1;
     QHash<const QFileDialog*, QString> confirmed_;  // what each dialog confirmed last
+    QString readingDictionary_;
+    std::unique_ptr<reading::KanjiReader> kanjiReader_;  // loaded when first needed
 };
 
 // The one main window, as the handlers reach it.
