@@ -182,7 +182,8 @@ int main(int argc, char* argv[]) {
     } catch (const std::bad_alloc&) {
         Complain(Tr("out of memory"));
     } catch (const reading::DictionaryMissing& e) {
-        Complain(Tr("kanji cannot be read as kana without their dictionary (%1); install the package %2")
+        Complain(QCoreApplication::translate(
+                     "mazeko-cli", "kanji cannot be read as kana without their dictionary (%1); install the package %2")
                      .arg(QString::fromStdString(e.detail()), QString::fromUtf8(reading::kDictionaryPackage)));
     }
     return 1;

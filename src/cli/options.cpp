@@ -56,7 +56,8 @@ Command ParseArguments(const QList<QByteArray>& arguments) {
     options.reverse = parser.isSet(reverse);
     options.kana = parser.isSet(kana);
     // Readings are for Japanese; Monyo-go read as Japanese would only be misread.
-    if (options.kana && options.reverse) return UsageError{Tr("--kana cannot be used with --reverse")};
+    if (options.kana && options.reverse)
+        return UsageError{QCoreApplication::translate("mazeko-cli", "--kana cannot be used with --reverse")};
     options.output = parser.value(output).toLatin1();
     if (parser.isSet(output) && options.output.isEmpty()) return UsageError{Tr("-o needs the name of an output file")};
     for (const QString& input : parser.positionalArguments()) options.inputs << input.toLatin1();
