@@ -16,6 +16,7 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
@@ -308,7 +309,7 @@ void TForm1::LoadIntoMemoIn(const QString& path) {
 reading::KanjiReader& TForm1::kanjiReader() {
     if (!kanjiReader_) {
         const BusyPointer busy;
-        kanjiReader_ = std::make_unique<reading::KanjiReader>(readingDictionary_.toStdString());
+        kanjiReader_ = std::make_unique<reading::KanjiReader>(QFile::encodeName(readingDictionary_).toStdString());
     }
     return *kanjiReader_;
 }
