@@ -11,7 +11,7 @@ packages=(
     fonts-noto-cjk qt6-translations-l10n
     desktop-file-utils appstream
     locales libc-l10n
-    acl attr
+    acl attr libxxhash-dev
     libmecab-dev mecab-ipadic-utf8
     man-db groff-base dpkg-dev file lintian
 )

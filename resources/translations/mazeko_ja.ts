@@ -8,8 +8,12 @@
         <translation>バイト %1 は %2 として正しくありません</translation>
     </message>
     <message>
-        <source>U+%1 cannot be written in %2</source>
-        <translation>U+%1 は %2 で書けません</translation>
+        <source>line %1: U+%2 cannot be written in %3</source>
+        <translation>%1 行目: U+%2 は %3 で書けません</translation>
+    </message>
+    <message>
+        <source>the file was replaced while being written; both files are left as they are</source>
+        <translation>書き込みの間にほかのプログラムがファイルを置き換えたため、どちらのファイルも変更していません</translation>
     </message>
     <message>
         <source>not a regular file</source>

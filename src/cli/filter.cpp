@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -66,13 +67,12 @@ public:
             kana_->Finish(read_);
             translator_.Feed(read_, translated_);
         }
-        translator_.Finish(translated_);
-        write(encoder_.Encode(View(translated_)));
-        write(encoder_.Finish());
+        finishText();
     }
 
 private:
-    // What came before an invalid sequence is still written, as iconv does.
+    // What came before an invalid sequence is still written, translated as if the input
+    // ended there, as iconv writes what it converted.
     void pass() {
         std::u16string_view text = View(text_);
         if (kana_) {
@@ -83,20 +83,38 @@ private:
         }
         translator_.Feed(text, translated_);
         text_.clear();
-        write(encoder_.Encode(View(translated_)));
-        translated_.clear();
-        if (const auto& error = decoder_.error())
+        encode();
+        if (const auto& error = decoder_.error()) {
+            finishText();
             throw InputError(name_, UndecodableReason(error->offset, error->charset));
+        }
     }
 
+    void finishText() {
+        translator_.Finish(translated_);
+        encode();
+        write(encoder_.Finish());
+    }
+
+    void encode() {
+        const textfile::Encoded encoded = encoder_.Encode(View(translated_));
+        // Lines are the same in the input and in its translation, so a line names the place.
+        const std::u16string_view piece(translated_);
+        std::size_t upTo = piece.size();
+        if (encoded.unencodable) upTo = std::size_t(std::clamp<qint64>(encoded.unencodable->index - unitsBefore_, 0, qint64(upTo)));
+        lines_ += qint64(std::count(piece.begin(), piece.begin() + std::ptrdiff_t(upTo), u'\n'));
+        unitsBefore_ += qint64(piece.size());
+        translated_.clear();
+        write(encoded);
+    }
+
+    // A character the output's charset cannot hold is this input's failure: the other
+    // inputs still go through.
     void write(const textfile::Encoded& encoded) {
         sink_.Write(encoded.body);
         if (encoded.unencodable) {
             const char32_t c = encoded.unencodable->codePoint;
-            const QString reason = QCoreApplication::translate("mazeko-cli", "U+%1 cannot be written in %2")
-                                       .arg(QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'),
-                                            QString::fromLatin1(charset_));
-            throw OutputError(name_ + QStringLiteral(": ") + reason, name_, reason);
+            throw InputError(name_, UnencodableReason(c, lines_ + 1, charset_));
         }
     }
 
@@ -110,6 +128,8 @@ private:
     QString text_;
     std::u16string read_;  // text_ with its kanji read, when kana_ is set
     std::u16string translated_;
+    qint64 unitsBefore_ = 0;  // of the translation, handed to the encoder before this piece
+    qint64 lines_ = 0;        // line breaks before the character being encoded
 };
 
 // UTF-8 in and out, the usual case: translated as bytes, without decoding and encoding
@@ -138,7 +158,24 @@ void TranslateUtf8(int fd, const QString& name, bool reverse, QByteArray input, 
     }
 }
 
+// Where the unread text of a regular file starts: `buffered` bytes before its offset.
+std::optional<qint64> RegularFilePosition(int fd, qsizetype buffered) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    const off_t position = ::lseek(fd, 0, SEEK_CUR);
+    if (position < 0) return std::nullopt;
+    return qint64(position) - buffered;
+}
+
+void LeaveAt(int fd, qint64 offset) { ::lseek(fd, off_t(offset), SEEK_SET); }
+
 }  // namespace
+
+QString UnencodableReason(char32_t c, qint64 line, const QByteArray& charset) {
+    return QCoreApplication::translate("mazeko-cli", "line %1: U+%2 cannot be written in %3")
+        .arg(QString::number(line), QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'),
+             QString::fromLatin1(charset));
+}
 
 QString UndecodableReason(qint64 offset, const QByteArray& charset) {
     return QCoreApplication::translate("mazeko-cli", "byte %1 is not valid %2")
@@ -172,15 +209,28 @@ void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray
     const engine::detail::ScanKernel& kernel = options.kernel ? *options.kernel : engine::detail::ActiveScanKernel();
     // Readings need the text decoded, whatever its character set.
     if (utf8Input && textfile::IsUtf8(charset) && !options.kana) {
-        struct stat info {};
-        // Pipes and terminals stay sequential: their text arrives as it is written.
-        if (options.parallelPieceSize > 0 && !atEnd && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-            qint64(info.st_size) - mark.length >= 4 * qint64(options.parallelPieceSize)) {
-            const std::optional<qint64> rest =
-                TranslateInParallel(fd, mark.length, name, reverse, kernel, options.parallelPieceSize, sink);
-            if (!rest) return;
-            if (::lseek(fd, off_t(*rest), SEEK_SET) < 0) throw InputError(name, textfile::messages::SystemErrorText(errno));
-            return TranslateUtf8(fd, name, reverse, QByteArray(), *rest, false, sink, pieceSize, kernel);
+        if (options.parallelPieceSize > 0 && !atEnd) {
+            // The text starts where the descriptor stood before the head was read, as cat
+            // reads on from there: an earlier reader may have taken part of the file.
+            const std::optional<qint64> start = RegularFilePosition(fd, head.size() - mark.length);
+            struct stat info {};
+            // Pipes and terminals stay sequential: their text arrives as it is written.
+            if (start && ::fstat(fd, &info) == 0 && qint64(info.st_size) - *start >= 4 * qint64(options.parallelPieceSize)) {
+                ParallelProgress progress;
+                progress.origin = *start - mark.length;
+                progress.reached = *start;
+                try {
+                    TranslateInParallel(fd, name, reverse, kernel, options.parallelPieceSize, sink, progress);
+                } catch (...) {
+                    LeaveAt(fd, progress.reached);
+                    throw;
+                }
+                // Left at the end of what was read, as a sequential read would leave it.
+                if (progress.finished) return LeaveAt(fd, progress.reached);
+                LeaveAt(fd, progress.reached);
+                return TranslateUtf8(fd, name, reverse, QByteArray(), progress.reached - progress.origin, false, sink,
+                                     pieceSize, kernel);
+            }
         }
         return TranslateUtf8(fd, name, reverse, head.sliced(mark.length), mark.length, atEnd, sink, pieceSize, kernel);
     }

@@ -48,5 +48,8 @@ textfile::Error InputError(const QString& name, const QString& reason);
 
 // The reason for bytes that are not valid in the input's character set.
 QString UndecodableReason(qint64 offset, const QByteArray& charset);
+// The reason for a character, on the given line of the input (from 1), that the output's
+// character set cannot hold.
+QString UnencodableReason(char32_t c, qint64 line, const QByteArray& charset);
 
 }  // namespace cli

@@ -1,5 +1,6 @@
 #include "filter.h"
 #include "options.h"
+#include "standard_descriptors.h"
 
 #include "engine/scan_kernels.h"
 #include "i18n/translations.h"
@@ -37,6 +38,9 @@ QString ReasonOf(const textfile::Error& error) {
         return textfile::messages::SystemErrorText(error.errorNumber());
     case textfile::Cause::NotRegularFile:
         return Tr("not a regular file");
+    case textfile::Cause::Replaced:
+        return QCoreApplication::translate("mazeko-cli",
+                                           "the file was replaced while being written; both files are left as they are");
     case textfile::Cause::IncompleteWrite:
         return Tr("%1; the file may now be incomplete").arg(textfile::messages::SystemErrorText(error.errorNumber()));
     }
@@ -62,7 +66,7 @@ void Complain(const QString& message) { Complain(textfile::Error(message)); }
 class StandardOutput : public cli::Sink {
 public:
     void Write(QByteArrayView bytes) override {
-        if (const int error = textfile::posix::WriteAll(STDOUT_FILENO, bytes)) {
+        if (const int error = cli::WasClosedAtStart(STDOUT_FILENO) ? EBADF : textfile::posix::WriteAll(STDOUT_FILENO, bytes)) {
             const QString reason = textfile::messages::SystemErrorText(error);
             const QString name = Tr("standard output");
             throw cli::OutputError(name + QStringLiteral(": ") + reason, name, reason, textfile::Cause::System, error);
@@ -125,6 +129,8 @@ int Run(const cli::Options& options) {
             const QString shown = standardInput ? Tr("standard input") : textfile::messages::ShownName(input);
             textfile::posix::UniqueFd owned;
             if (!standardInput) owned.reset(textfile::OpenForReading(input, shown, textfile::Accept::RegularOrFifo));
+            if (standardInput && cli::WasClosedAtStart(STDIN_FILENO))
+                throw cli::InputError(shown, textfile::messages::SystemErrorText(EBADF));
             const int fd = standardInput ? STDIN_FILENO : owned.get();
             if (IsSameFile(fd, outputToWatch))
                 throw cli::InputError(shown, Tr("input file is output file"));
@@ -144,6 +150,7 @@ int Run(const cli::Options& options) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    cli::HoldClosedStandardDescriptors();
     // For the translators, which follow LC_MESSAGES; it also takes the locale from the
     // environment, as the charset needs.
     QCoreApplication app(argc, argv);

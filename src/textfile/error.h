@@ -12,6 +12,7 @@ enum class Cause {
     System,           // errorNumber() is the errno value
     NotRegularFile,   // a FIFO, device or socket where a regular file is needed
     IncompleteWrite,  // a write into the file itself stopped part-way (errorNumber())
+    Replaced,         // another file was moved to the target's path while it was written
 };
 
 // A failure of reading or writing a text file; what() is the window's message in UTF-8.

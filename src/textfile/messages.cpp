@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
 
 namespace textfile::messages {
@@ -43,7 +44,49 @@ QString IncompleteWrite(const QString& path, const QString& reason) {
     return QStringLiteral("ファイル \"%1\" への書き込みが途中で失敗しました。%2").arg(Absolute(path), Incomplete(reason));
 }
 
-QString ShownName(const QByteArray& name) {
+namespace {
+
+bool IsControl(QChar c) { return c.category() == QChar::Other_Control; }
+
+QString Escaped(QChar c) {
+    switch (c.unicode()) {
+    case u'\a': return QStringLiteral("\\a");
+    case u'\b': return QStringLiteral("\\b");
+    case u'\t': return QStringLiteral("\\t");
+    case u'\n': return QStringLiteral("\\n");
+    case u'\v': return QStringLiteral("\\v");
+    case u'\f': return QStringLiteral("\\f");
+    case u'\r': return QStringLiteral("\\r");
+    default: return QStringLiteral("\\%1").arg(uint(c.unicode()), 3, 8, QLatin1Char('0'));
+    }
+}
+
+// Shell quoting as coreutils shows such names ('no'$'\n''such'): a name with a line break
+// would otherwise split a one-line message, and could forge a second line.
+QString QuotedIfControl(const QString& name) {
+    if (std::none_of(name.begin(), name.end(), IsControl)) return name;
+    QString quoted = QStringLiteral("'");
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c == u'\'') {
+            quoted += QStringLiteral("'\\''");
+        } else if (IsControl(c)) {
+            quoted += QStringLiteral("'$'");
+            for (; i + 1 < name.size() && IsControl(name[i + 1]); ++i) quoted += Escaped(name[i]);
+            quoted += Escaped(name[i]);
+            quoted += QStringLiteral("''");
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + QLatin1Char('\'');
+}
+
+}  // namespace
+
+QString ShownName(const QByteArray& name) { return QuotedIfControl(DecodedName(name)); }
+
+QString DecodedName(const QByteArray& name) {
     auto decode = [](QByteArrayView bytes, QString& text) {
         QStringDecoder decoder(LocaleCharset().constData(),
                                QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
@@ -75,6 +118,10 @@ QString NotUtf8Reason() { return QStringLiteral("UTF-8 の印がありますが�
 QString NotUtf8(const QString& path) { return Open(path, NotUtf8Reason()); }
 
 QString NotRegularFile() { return QStringLiteral("通常のファイルではありません"); }
+
+QString Replaced() {
+    return QStringLiteral("書き込みの間にほかのプログラムがファイルを置き換えたため、どちらのファイルも変更していません");
+}
 
 QString Unencodable(const QString& path, const QString& text, qsizetype index, char32_t codePoint,
                     const QByteArray& charset) {

@@ -19,8 +19,12 @@ QString Incomplete(const QString& reason);
 QString NotUtf8(const QString& path);
 QString NotUtf8Reason();
 QString NotRegularFile();
+// Another program moved a file to the path while the text was being written.
+QString Replaced();
 // A file name as bytes, shown in the locale's character set; bytes that are not valid
 // there are shown escaped, as \xE9.
+QString DecodedName(const QByteArray& name);
+// The same for a one-line message: a name with control characters is shell-quoted.
 QString ShownName(const QByteArray& name);
 QString Unencodable(const QString& path, const QString& text, qsizetype index, char32_t codePoint,
                     const QByteArray& charset);

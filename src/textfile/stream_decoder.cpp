@@ -45,8 +45,8 @@ void StreamDecoder::Finish(QString& out) {
 void StreamDecoder::start(QString& out) {
     const Mark mark = DetectMark(held_);
     const QByteArray head = std::exchange(held_, {});
-    use(mark.encoding);
     offset_ = mark.length;
+    use(mark.encoding);
     decode(QByteArrayView(head).sliced(mark.length), false, out);
 }
 
@@ -58,10 +58,12 @@ void StreamDecoder::use(Encoding encoding) {
         break;
     case Encoding::Utf16LE:
         charset_ = "UTF-16LE";
+        unitsStart_ = offset_;
         utf16_ = QStringDecoder(QStringConverter::Utf16LE, QStringConverter::Flag::ConvertInitialBom);
         break;
     case Encoding::Utf16BE:
         charset_ = "UTF-16BE";
+        unitsStart_ = offset_;
         utf16_ = QStringDecoder(QStringConverter::Utf16BE, QStringConverter::Flag::ConvertInitialBom);
         break;
     case Encoding::Locale:
@@ -102,13 +104,33 @@ void StreamDecoder::failAt(qsizetype index, QString& out) {
     error_ = DecodeError{offset_ + index, charset_};
 }
 
-void StreamDecoder::decode(QByteArrayView bytes, bool atEnd, QString& out) {
-    if (utf16_.isValid()) {
-        out += utf16_.decode(bytes);
-        offset_ += bytes.size();
-        if (atEnd && offset_ % 2 != 0) error_ = DecodeError{offset_ - 1, charset_};
+// Strict as every other charset: a surrogate without its partner is not a character, and
+// passing it on would make the output's encoder take the blame for the input's fault.
+void StreamDecoder::decodeUtf16(QByteArrayView bytes, bool atEnd, QString& out) {
+    const QString units = std::exchange(heldUnit_, {}) + utf16_.decode(bytes);
+    offset_ += bytes.size();
+    for (qsizetype i = 0; i < units.size(); ++i) {
+        if (!units[i].isSurrogate()) continue;
+        if (units[i].isHighSurrogate() && i + 1 < units.size() && units[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        out += QStringView(units).first(i);
+        if (units[i].isHighSurrogate() && i + 1 == units.size() && !atEnd) {
+            heldUnit_ = units.sliced(i);  // its partner may come with the next piece
+            unitsDone_ += i;
+            return;
+        }
+        error_ = DecodeError{unitsStart_ + 2 * (unitsDone_ + i), charset_};
         return;
     }
+    out += units;
+    unitsDone_ += units.size();
+    if (atEnd && offset_ % 2 != 0) error_ = DecodeError{offset_ - 1, charset_};
+}
+
+void StreamDecoder::decode(QByteArrayView bytes, bool atEnd, QString& out) {
+    if (utf16_.isValid()) return decodeUtf16(bytes, atEnd, out);
     held_.append(bytes);
     QString text;
     const qsizetype safe = atEnd ? held_.size() : AfterLastSafeByte(held_);

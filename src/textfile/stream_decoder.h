@@ -17,7 +17,7 @@ struct DecodeError {
 
 // Decodes a text file that arrives in pieces: by its mark, or else in the locale's
 // character set. Strict: at the first byte sequence that is not valid (a sequence cut off
-// at the end, an odd byte of UTF-16 included) it records the error and decodes nothing
+// at the end, an odd byte or an unpaired surrogate of UTF-16 included) it records the error and decodes nothing
 // more, so that nothing is ever replaced. The output of all pieces taken together is the
 // text of the whole up to that point, however it is split, and each piece gives
 // everything that no later byte can change.
@@ -38,6 +38,7 @@ private:
     void start(QString& out);
     void use(Encoding encoding);
     void decode(QByteArrayView bytes, bool atEnd, QString& out);
+    void decodeUtf16(QByteArrayView bytes, bool atEnd, QString& out);
     bool decodeRun(QByteArrayView bytes, QString& text) const;
     qsizetype firstInvalid(QByteArrayView bytes) const;
     void failAt(qsizetype index, QString& out);
@@ -49,6 +50,9 @@ private:
     QByteArray held_;                 // the first bytes until the mark is known, then the
                                       // end of a character that later bytes complete
     QStringDecoder utf16_;            // UTF-16 keeps its own state across pieces
+    qint64 unitsStart_ = 0;           // UTF-16: the offset of the first unit
+    qint64 unitsDone_ = 0;            // UTF-16: units passed on
+    QString heldUnit_;                // UTF-16: a high surrogate at the end of a piece
     std::optional<DecodeError> error_;
 };
 

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QClipboard>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -69,6 +70,7 @@ private slots:
     void errorBoxText_appendsFullStop();
     void errorBox_hasCaptionStopIconAndOk();
 
+    void errorBox_wrapsLongPath();
     void exit_closesWindow();
 
     void keys_enterMakesLineBreak_data();
@@ -347,6 +349,25 @@ void MainWindowTest::errorBox_hasCaptionStopIconAndOk() {
         box->accept();
     });
     ShowErrorBox(form_.get(), QStringLiteral("失敗しました。"));
+    QVERIFY(seen);
+}
+
+// A path has no blank to wrap at: the box must not grow past the screen to show it, and
+// Ctrl+C gives the message without the breaks that let it wrap.
+void MainWindowTest::errorBox_wrapsLongPath() {
+    const QString message = QStringLiteral("ファイル \"/%1file.txt\" を作成できません。").arg((QString(40, u'x') + u'/').repeated(8));
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        seen = true;
+        QVERIFY2(box->width() < 700, qPrintable(QString::number(box->width())));
+        QApplication::clipboard()->clear();
+        QTest::keySequence(box, QKeySequence::Copy);
+        QCOMPARE(QApplication::clipboard()->text(), message + QLatin1Char('.'));
+        box->accept();
+    });
+    ShowErrorBox(form_.get(), message);
     QVERIFY(seen);
 }
 

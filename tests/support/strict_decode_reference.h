@@ -20,8 +20,16 @@ inline StrictDecoded StrictDecodeReference(const QByteArray& bytes, const QByteA
     const textfile::Mark mark = textfile::DetectMark(bytes);
     const QByteArrayView body = QByteArrayView(bytes).sliced(mark.length);
     if (mark.encoding == textfile::Encoding::Utf16LE || mark.encoding == textfile::Encoding::Utf16BE) {
-        // DecodeText drops the odd last byte, which strictly is the error.
+        // DecodeText drops the odd last byte, which strictly is the error, and passes
+        // unpaired surrogates, each of which strictly is one too.
         const QString text = textfile::DecodeText(bytes, localeCharset).text;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                ++i;
+                continue;
+            }
+            if (text[i].isSurrogate()) return {text.first(i), mark.length + 2 * i};
+        }
         if (body.size() % 2 != 0) return {text, bytes.size() - 1};
         return {text, std::nullopt};
     }

@@ -62,6 +62,12 @@ private slots:
     void failureInsideTheFile_saysItMayBeIncomplete();
     void interrupted_leavesNoTemporaryFile_data();
     void interrupted_leavesNoTemporaryFile();
+    void fileSizeLimit_failsAndLeavesNoTemporaryFile();
+    void longestName_isSaved_data();
+    void longestName_isSaved();
+    void replacedWhileWriting_isRefused_data();
+    void replacedWhileWriting_isRefused();
+    void stagedCopyReadBackDiffers_targetUntouched();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -295,6 +301,100 @@ void AtomicFileTest::interrupted_leavesNoTemporaryFile() {
     QCOMPARE(WTERMSIG(status), signalNumber);
     QCOMPARE(entries(dir_->path()), QStringList{"out.txt"});
     QCOMPARE(ReadBytes(target), QByteArray("old"));
+}
+
+// Past the file size limit a write fails instead of the signal ending the program, so the
+// named temporary file is removed and the failure reported.
+void AtomicFileTest::fileSizeLimit_failsAndLeavesNoTemporaryFile() {
+    const QString target = path("out.txt");
+    WriteBytes(target, "old");
+    const int status = RunInChild([&] {
+        textfile::interrupt_cleanup::Install();
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const QString message = ErrorOf([&] {
+            AtomicFile file(Native(target), target, AtomicFile::Temporary::Named);
+            file.Write(QByteArray(8192, 'a'));
+            file.Commit();
+        });
+        return message.contains(QStringLiteral("File too large")) ? 0 : 1;
+    });
+    QCOMPARE(status, 0);
+    QCOMPARE(entries(dir_->path()), QStringList{"out.txt"});
+    QCOMPARE(ReadBytes(target), QByteArray("old"));
+}
+
+void AtomicFileTest::longestName_isSaved_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("new file") << false;
+    QTest::newRow("over an existing file") << true;
+}
+
+// 85 kana make 255 bytes, the longest name most file systems take.
+void AtomicFileTest::longestName_isSaved() {
+    QFETCH(bool, exists);
+    const QString target = path(QString(85, u'か'));
+    QCOMPARE(Native(QFileInfo(target).fileName()).size(), 255);
+    if (exists) WriteBytes(target, "old");
+    for (auto temporary : {AtomicFile::Temporary::Unnamed, AtomicFile::Temporary::Named}) {
+        const QString message = ErrorOf([&] {
+            AtomicFile file(Native(target), target, temporary);
+            file.Write("new");
+            file.Commit();
+        });
+        QCOMPARE(message, QString());
+        QCOMPARE(ReadBytes(target), QByteArray("new"));
+    }
+    QCOMPARE(Save(target, "window"), QString());  // as the window saves
+    QCOMPARE(ReadBytes(target), QByteArray("window"));
+    QCOMPARE(entries(dir_->path()).size(), 1);
+}
+
+void AtomicFileTest::replacedWhileWriting_isRefused_data() {
+    QTest::addColumn<QString>("situation");
+    QTest::newRow("renamed over") << "single";
+    QTest::newRow("written into (second hard link)") << "hard link";
+    QTest::newRow("new file created meanwhile") << "new";
+}
+
+// Another program moves its file to the path while the text is written: the text must not
+// go into the old file, nor replace the other program's.
+void AtomicFileTest::replacedWhileWriting_isRefused() {
+    QFETCH(QString, situation);
+    const QString target = path("race.txt");
+    if (situation != "new") WriteBytes(target, "old");
+    if (situation == "hard link") QVERIFY(::link(Native(target).constData(), Native(path("race.link")).constData()) == 0);
+    const QString message = ErrorOf([&] {
+        AtomicFile file(Native(target), target, AtomicFile::Temporary::Named);
+        file.Write("translated");
+        WriteBytes(path("other.txt"), "other");
+        QVERIFY(::rename(Native(path("other.txt")).constData(), Native(target).constData()) == 0);
+        file.Commit();
+    });
+    QVERIFY2(message.contains(QStringLiteral("ほかのプログラムがファイルを置き換えた")), qPrintable(message));
+    QCOMPARE(ReadBytes(target), QByteArray("other"));
+    if (situation == "hard link") QCOMPARE(ReadBytes(path("race.link")), QByteArray("old"));
+    QCOMPARE(entries(dir_->path()).size(), situation == "hard link" ? 2 : 1);
+}
+
+// A file system that reads back other bytes than were staged (zeros) must not get them
+// into the file: the copy into the file checks the staged bytes first.
+void AtomicFileTest::stagedCopyReadBackDiffers_targetUntouched() {
+    const QString target = path("out.txt");
+    WriteBytes(target, "old");
+    QVERIFY(::link(Native(target).constData(), Native(path("second.txt")).constData()) == 0);
+    const QString message = ErrorOf([&] {
+        AtomicFile file(Native(target), target, AtomicFile::Temporary::Named);
+        QCOMPARE(file.method(), AtomicFile::Method::InPlace);
+        file.Write("new text");
+        const QStringList staged = QDir(dir_->path()).entryList({".mazeko-*"}, QDir::Files | QDir::Hidden);
+        QCOMPARE(staged.size(), 1);
+        WriteBytes(path(staged.front()), QByteArray(8, '\0'));
+        file.Commit();
+    });
+    QVERIFY2(!message.isEmpty(), "the damaged stage was written");
+    QCOMPARE(ReadBytes(target), QByteArray("old"));
+    QCOMPARE(entries(dir_->path()), (QStringList{"out.txt", "second.txt"}));
 }
 
 QTEST_GUILESS_MAIN(AtomicFileTest)
