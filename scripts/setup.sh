@@ -14,6 +14,7 @@ packages=(
     acl attr libxxhash-dev
     libmecab-dev mecab-ipadic-utf8
     man-db groff-base dpkg-dev file lintian
+    xvfb dbus-daemon at-spi2-core python3-pyatspi
 )
 
 "$root/scripts/install-packages.sh" "${packages[@]}"

@@ -128,5 +128,17 @@ one onto the upper text area. For scripts, use mazeko-cli.
       --version  バージョンを表示して終了
 </translation>
     </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>&apos;%1&apos; というオプションはありません</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;: the window takes no file; open it from the File menu</source>
+        <translation>&apos;%1&apos;: ウィンドウはファイルを引数に取りません。「ファイル」メニューから開いてください</translation>
+    </message>
+    <message>
+        <source>Try &apos;%1 --help&apos; for more information.</source>
+        <translation>詳しくは &apos;%1 --help&apos; を見てください。</translation>
+    </message>
 </context>
 </TS>

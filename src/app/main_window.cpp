@@ -14,6 +14,7 @@
 #include "textfile/save.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QFile>
@@ -23,6 +24,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShortcut>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <new>
@@ -65,6 +68,7 @@ TForm1::TForm1(QWidget* parent)
     createMenu();
     createDialogs();
     connectHandlers();
+    connectUndo();
     resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
     Memo_In->setFocus();
 }
@@ -93,6 +97,14 @@ void TForm1::createControls() {
     Memo_In->setGeometry(0, 0, kClientWidth, 169);
     Memo_Out = makeMemo("Memo_Out");
     Memo_Out->setGeometry(0, 256, kClientWidth, 165);
+    // What a screen reader says: the areas have no visible label, and the swap button's
+    // caption is two arrows.
+    Memo_In->setAccessibleName(QStringLiteral("日本語のテキスト"));
+    Memo_In->setAccessibleDescription(
+        QStringLiteral("翻訳するテキストです。モニョ語→日本語のときは、ここにモニョ語を入れます。"));
+    Memo_Out->setAccessibleName(QStringLiteral("モニョ語のテキスト"));
+    Memo_Out->setAccessibleDescription(
+        QStringLiteral("翻訳の結果です。モニョ語→日本語のときは、ここに日本語が入ります。"));
 
     auto makeButton = [&](const char* name, const QString& caption, int left, int width) {
         auto* button = new QPushButton(caption, client);
@@ -103,6 +115,8 @@ void TForm1::createControls() {
         return button;
     };
     Button_Exc = makeButton("Button_Exc", QStringLiteral("↓↑"), 392, 75);
+    Button_Exc->setAccessibleName(QStringLiteral("上下のテキストを入れ替え"));
+    Button_Exc->setAccessibleDescription(QStringLiteral("上のテキストと下のテキストを入れ替えます。"));
     Button_JB = makeButton("Button_JB", QStringLiteral("日本語→モニョ語"), 8, 153);
     Button_BJ = makeButton("Button_BJ", QStringLiteral("モニョ語→日本語"), 201, 161);
 
@@ -161,6 +175,55 @@ void TForm1::connectHandlers() {
     connect(Memo_In, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& position) { guarded([this, &position] { showMemoInMenu(position); }); });
     Memo_In->setFileDropHandler([this](const QString& path) { guarded([this, &path] { LoadIntoMemoIn(path); }); });
+}
+
+void TForm1::connectUndo() {
+    const struct {
+        MemoEdit* memo;
+        LinkedUndo::Area area;
+    } areas[] = {{Memo_In, LinkedUndo::Area::In}, {Memo_Out, LinkedUndo::Area::Out}};
+    for (const auto& [memo, area] : areas) {
+        connect(memo->document(), &QTextDocument::undoCommandAdded, this,
+                [this, area] { undoLinks_.Added(area, replacing_); });
+        connect(memo, &MemoEdit::undoAsked, this, [this] { guarded([this] { undoOrRedo(true); }); });
+        connect(memo, &MemoEdit::redoAsked, this, [this] { guarded([this] { undoOrRedo(false); }); });
+    }
+    auto* undo = new QShortcut(this);
+    undo->setKeys(MemoEdit::UndoKeys());
+    connect(undo, &QShortcut::activated, this, [this] { guarded([this] { undoOrRedo(true); }); });
+    auto* redo = new QShortcut(this);
+    redo->setKeys(MemoEdit::RedoKeys());
+    connect(redo, &QShortcut::activated, this, [this] { guarded([this] { undoOrRedo(false); }); });
+}
+
+void TForm1::undoOrRedo(bool undo) {
+    const QWidget* focus = QApplication::focusWidget();
+    const LinkedUndo::Focus where = focus == Memo_In    ? LinkedUndo::Focus::In
+                                    : focus == Memo_Out ? LinkedUndo::Focus::Out
+                                                        : LinkedUndo::Focus::Elsewhere;
+    const LinkedUndo::Areas areas = undo ? undoLinks_.UndoTargets(where) : undoLinks_.RedoTargets(where);
+    const struct {
+        bool wanted;
+        MemoEdit* memo;
+        LinkedUndo::Area area;
+    } targets[] = {{areas.in, Memo_In, LinkedUndo::Area::In}, {areas.out, Memo_Out, LinkedUndo::Area::Out}};
+    for (const auto& [wanted, memo, area] : targets) {
+        if (!wanted) continue;
+        if (undo && memo->document()->isUndoAvailable()) {
+            memo->undo();
+            undoLinks_.Undone(area);
+        } else if (!undo && memo->document()->isRedoAvailable()) {
+            memo->redo();
+            undoLinks_.Redone(area);
+        }
+    }
+}
+
+template <typename Writes>
+void TForm1::asReplacement(Writes&& writes) {
+    replacing_ = undoLinks_.NewReplacement();
+    const auto done = qScopeGuard([this] { replacing_ = 0; });
+    writes();
 }
 
 template <typename Handler>
@@ -243,13 +306,13 @@ void TForm1::FormResize() {
 void TForm1::Button_JBClick() {
     const BusyPointer busy;
     const QString result = FromU16(translateJB_(View(ReadMemoText(*Memo_In))));
-    WriteMemoText(*Memo_Out, result);
+    asReplacement([&] { WriteMemoText(*Memo_Out, result); });
 }
 
 void TForm1::Button_BJClick() {
     const BusyPointer busy;
     const QString result = FromU16(translateBJ_(View(ReadMemoText(*Memo_In))));
-    WriteMemoText(*Memo_Out, result);
+    asReplacement([&] { WriteMemoText(*Memo_Out, result); });
 }
 
 void TForm1::Button_ExcClick() {
@@ -258,8 +321,10 @@ void TForm1::Button_ExcClick() {
     const QString b = ReadMemoText(*Memo_Out);
     // Both or neither: a swap half done would lose a text.
     EnsureAreasCanHold({a, b});
-    WriteMemoText(*Memo_In, b);
-    WriteMemoText(*Memo_Out, a);
+    asReplacement([&] {
+        WriteMemoText(*Memo_In, b);
+        WriteMemoText(*Memo_Out, a);
+    });
 }
 
 void TForm1::Exit1Click() { close(); }
@@ -301,7 +366,7 @@ void TForm1::LoadIntoMemoIn(const QString& path) {
     const QString text = textfile::LoadTextFile(path);
     Memo_In->setUpdatesEnabled(false);
     const auto redraw = qScopeGuard([this] { Memo_In->setUpdatesEnabled(true); });
-    WriteMemoText(*Memo_In, text);
+    asReplacement([&] { WriteMemoText(*Memo_In, text); });
 }
 
 // The dictionary is loaded when the menu first asks for it, not at start-up; while it is
@@ -338,7 +403,8 @@ void TForm1::K1Click() {
     reading::KanjiReader& reader = kanjiReader();
     QTextCursor cursor = Memo_In->textCursor();
     if (!cursor.hasSelection()) {
-        WriteMemoText(*Memo_In, FromU16(reader.Read(View(ReadMemoText(*Memo_In)))));
+        const QString read = FromU16(reader.Read(View(ReadMemoText(*Memo_In))));
+        asReplacement([&] { WriteMemoText(*Memo_In, read); });
         return;
     }
     const QString selected = cursor.selectedText();  // line breaks as U+2029, which insertText takes back
@@ -346,9 +412,11 @@ void TForm1::K1Click() {
     if (read == selected) return;
     EnsureAreasCanHold({ReadMemoText(*Memo_In), read});
     const int start = cursor.selectionStart();
-    cursor.beginEditBlock();
-    cursor.insertText(read);
-    cursor.endEditBlock();
+    asReplacement([&] {
+        cursor.beginEditBlock();
+        cursor.insertText(read);
+        cursor.endEditBlock();
+    });
     // The reading stays selected, to be checked before translating.
     cursor.setPosition(start, QTextCursor::KeepAnchor);
     Memo_In->setTextCursor(cursor);

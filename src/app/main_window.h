@@ -1,5 +1,7 @@
 #pragma once
 
+#include "linked_undo.h"
+
 #include <QHash>
 #include <QMainWindow>
 
@@ -83,6 +85,13 @@ private:
     void createDialogs();
     void connectHandlers();
     std::optional<QString> runDialog(QFileDialog& dialog);
+    void connectUndo();
+    // Undo (or redo) where the user is: in the focused area, from a button in the area the
+    // last replacement changed, and in both areas for a swap.
+    void undoOrRedo(bool undo);
+    // Runs a handler's writes as one replacement, whose steps the undo links know.
+    template <typename Writes>
+    void asReplacement(Writes&& writes);
     void showMemoInMenu(const QPoint& position);
     reading::KanjiReader& kanjiReader();
 
@@ -95,6 +104,8 @@ private:
     DialogRunner dialogRunner_;
     ErrorReporter errorReporter_;
     int laidOutForHeight_ = -1;
+    LinkedUndo undoLinks_;
+    LinkedUndo::Replacement replacing_ = 0;  // while a replacement writes; 0 otherwise
     QHash<const QFileDialog*, QString> confirmed_;  // what each dialog confirmed last
     QString readingDictionary_;
     std::unique_ptr<reading::KanjiReader> kanjiReader_;  // loaded when first needed

@@ -101,7 +101,8 @@ private:
         // Lines are the same in the input and in its translation, so a line names the place.
         const std::u16string_view piece(translated_);
         std::size_t upTo = piece.size();
-        if (encoded.unencodable) upTo = std::size_t(std::clamp<qint64>(encoded.unencodable->index - unitsBefore_, 0, qint64(upTo)));
+        if (encoded.unencodable)
+            upTo = std::size_t(std::clamp<qint64>(encoded.unencodable->index - unitsBefore_, 0, qint64(upTo)));
         lines_ += qint64(std::count(piece.begin(), piece.begin() + std::ptrdiff_t(upTo), u'\n'));
         unitsBefore_ += qint64(piece.size());
         translated_.clear();
@@ -215,7 +216,8 @@ void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray
             const std::optional<qint64> start = RegularFilePosition(fd, head.size() - mark.length);
             struct stat info {};
             // Pipes and terminals stay sequential: their text arrives as it is written.
-            if (start && ::fstat(fd, &info) == 0 && qint64(info.st_size) - *start >= 4 * qint64(options.parallelPieceSize)) {
+            if (start && ::fstat(fd, &info) == 0 &&
+                qint64(info.st_size) - *start >= 4 * qint64(options.parallelPieceSize)) {
                 ParallelProgress progress;
                 progress.origin = *start - mark.length;
                 progress.reached = *start;

@@ -26,8 +26,6 @@
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("mazeko-cli", text); }
-
 // The reason in the user's language: the shared text-file code words its reasons for the
 // window, in Japanese.
 QString ReasonOf(const textfile::Error& error) {
@@ -37,12 +35,13 @@ QString ReasonOf(const textfile::Error& error) {
     case textfile::Cause::System:
         return textfile::messages::SystemErrorText(error.errorNumber());
     case textfile::Cause::NotRegularFile:
-        return Tr("not a regular file");
+        return QCoreApplication::translate("mazeko-cli", "not a regular file");
     case textfile::Cause::Replaced:
-        return QCoreApplication::translate("mazeko-cli",
-                                           "the file was replaced while being written; both files are left as they are");
+        return QCoreApplication::translate(
+            "mazeko-cli", "the file was replaced while being written; both files are left as they are");
     case textfile::Cause::IncompleteWrite:
-        return Tr("%1; the file may now be incomplete").arg(textfile::messages::SystemErrorText(error.errorNumber()));
+        return QCoreApplication::translate("mazeko-cli", "%1; the file may now be incomplete")
+            .arg(textfile::messages::SystemErrorText(error.errorNumber()));
     }
     return error.reason();
 }
@@ -66,9 +65,11 @@ void Complain(const QString& message) { Complain(textfile::Error(message)); }
 class StandardOutput : public cli::Sink {
 public:
     void Write(QByteArrayView bytes) override {
-        if (const int error = cli::WasClosedAtStart(STDOUT_FILENO) ? EBADF : textfile::posix::WriteAll(STDOUT_FILENO, bytes)) {
+        const int error =
+            cli::WasClosedAtStart(STDOUT_FILENO) ? EBADF : textfile::posix::WriteAll(STDOUT_FILENO, bytes);
+        if (error) {
             const QString reason = textfile::messages::SystemErrorText(error);
-            const QString name = Tr("standard output");
+            const QString name = QCoreApplication::translate("mazeko-cli", "standard output");
             throw cli::OutputError(name + QStringLiteral(": ") + reason, name, reason, textfile::Cause::System, error);
         }
     }
@@ -126,14 +127,15 @@ int Run(const cli::Options& options) {
         // Like cat: a bad input is reported and the others still go through.
         try {
             const bool standardInput = input == "-";
-            const QString shown = standardInput ? Tr("standard input") : textfile::messages::ShownName(input);
+            const QString shown = standardInput ? QCoreApplication::translate("mazeko-cli", "standard input")
+                                                : textfile::messages::ShownName(input);
             textfile::posix::UniqueFd owned;
             if (!standardInput) owned.reset(textfile::OpenForReading(input, shown, textfile::Accept::RegularOrFifo));
             if (standardInput && cli::WasClosedAtStart(STDIN_FILENO))
                 throw cli::InputError(shown, textfile::messages::SystemErrorText(EBADF));
             const int fd = standardInput ? STDIN_FILENO : owned.get();
             if (IsSameFile(fd, outputToWatch))
-                throw cli::InputError(shown, Tr("input file is output file"));
+                throw cli::InputError(shown, QCoreApplication::translate("mazeko-cli", "input file is output file"));
             cli::TranslateStream(fd, shown, options.reverse, charset, sink, {.kana = kana.get()});
         } catch (const cli::OutputError&) {
             throw;
@@ -163,7 +165,7 @@ int main(int argc, char* argv[]) {
     if (const char* forced = std::getenv("MAZEKO_SCAN"); forced && *forced && !engine::detail::FindScanKernel(forced)) {
         QStringList names;
         for (const auto& kernel : engine::detail::AvailableScanKernels()) names << QString::fromLatin1(kernel.name);
-        Complain(Tr("MAZEKO_SCAN: no scan path '%1' on this CPU (it has: %2)")
+        Complain(QCoreApplication::translate("mazeko-cli", "MAZEKO_SCAN: no scan path '%1' on this CPU (it has: %2)")
                      .arg(QString::fromLocal8Bit(forced), names.join(QStringLiteral(", "))));
         return 2;
     }
@@ -178,7 +180,8 @@ int main(int argc, char* argv[]) {
     if (const auto* error = std::get_if<cli::UsageError>(&command)) {
         Complain(error->message);
         Print(STDERR_FILENO, cli::UsageLine() + QLatin1Char('\n') +
-                                 Tr("Try '%1 --help' for more information.").arg(QStringLiteral("mazeko-cli")) +
+                                 QCoreApplication::translate("mazeko-cli", "Try '%1 --help' for more information.")
+                                     .arg(QStringLiteral("mazeko-cli")) +
                                  QLatin1Char('\n'));
         return 2;
     }
@@ -187,7 +190,7 @@ int main(int argc, char* argv[]) {
     } catch (const textfile::Error& e) {
         Complain(e);
     } catch (const std::bad_alloc&) {
-        Complain(Tr("out of memory"));
+        Complain(QCoreApplication::translate("mazeko-cli", "out of memory"));
     } catch (const reading::DictionaryMissing& e) {
         Complain(QCoreApplication::translate(
                      "mazeko-cli", "kanji cannot be read as kana without their dictionary (%1); install the package %2")

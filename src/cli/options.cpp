@@ -12,8 +12,6 @@ namespace {
 
 const QString kProgram = QStringLiteral("mazeko-cli");
 
-QString Tr(const char* text) { return QCoreApplication::translate("mazeko-cli", text); }
-
 }  // namespace
 
 namespace {
@@ -50,7 +48,8 @@ Command ParseArguments(const QList<QByteArray>& arguments) {
     }
     if (parser.isSet(help)) return ShowHelp{};
     if (parser.isSet(version)) return ShowVersion{};
-    if (parser.values(output).size() > 1) return UsageError{Tr("-o may be given only once")};
+    if (parser.values(output).size() > 1)
+        return UsageError{QCoreApplication::translate("mazeko-cli", "-o may be given only once")};
 
     Options options;
     options.reverse = parser.isSet(reverse);
@@ -59,16 +58,20 @@ Command ParseArguments(const QList<QByteArray>& arguments) {
     if (options.kana && options.reverse)
         return UsageError{QCoreApplication::translate("mazeko-cli", "--kana cannot be used with --reverse")};
     options.output = parser.value(output).toLatin1();
-    if (parser.isSet(output) && options.output.isEmpty()) return UsageError{Tr("-o needs the name of an output file")};
+    if (parser.isSet(output) && options.output.isEmpty())
+        return UsageError{QCoreApplication::translate("mazeko-cli", "-o needs the name of an output file")};
     for (const QString& input : parser.positionalArguments()) options.inputs << input.toLatin1();
     return options;
 }
 
-QString UsageLine() { return Tr("Usage: %1 [--reverse] [-o OUTPUT] [FILE ...]").arg(kProgram); }
+QString UsageLine() {
+    return QCoreApplication::translate("mazeko-cli", "Usage: %1 [--reverse] [-o OUTPUT] [FILE ...]").arg(kProgram);
+}
 
 QString HelpText() {
     return UsageLine() + QLatin1Char('\n') +
-           Tr("Translates Japanese into Monyo-go (with --reverse, Monyo-go back into Japanese).\n"
+           QCoreApplication::translate("mazeko-cli",
+              "Translates Japanese into Monyo-go (with --reverse, Monyo-go back into Japanese).\n"
               "With no FILE, or when FILE is -, reads standard input.\n"
               "A FILE with a UTF-8 or UTF-16 byte-order mark is read as the mark says, any other\n"
               "in the locale's character set; input that is not valid there is an error.\n"

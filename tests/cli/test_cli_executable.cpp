@@ -537,7 +537,10 @@ void CliExecutableTest::unencodableCharacter_isThatInputsError() {
     const Result r = Run({path("emoji.txt"), path("ok.txt")}, {}, sjis);
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.out, QByteArray("ab\n\x82\xA9\x82\xCE\x82\xAB\x82\xD1"));
-    QCOMPARE(r.err, "mazeko-cli: " + path("emoji.txt").toUtf8() + ": line 2: U+1F600 cannot be written in SHIFT_JIS\n");
+    // One line, in the locale's language: the input's name, its line, the character.
+    QVERIFY2(r.err.startsWith("mazeko-cli: " + path("emoji.txt").toUtf8() + ": ") && r.err.count('\n') == 1 &&
+                 r.err.contains(" 2 ") && r.err.contains("U+1F600") && r.err.contains("SHIFT_JIS"),
+             r.err.constData());
 }
 
 // 85 kana: 255 bytes, the longest name the file system takes.

@@ -1,5 +1,6 @@
 #include "child_process.h"
 #include "error_of.h"
+#include "root_cases.h"
 #include "test_support.h"
 #include "textfile/atomic_file.h"
 #include "textfile/interrupt_cleanup.h"
@@ -93,23 +94,27 @@ void AtomicFileTest::cleanup() {
 void AtomicFileTest::keepsTheFile_data() {
     QTest::addColumn<QString>("situation");
     QTest::addColumn<bool>("asNobody");
+    QTest::addColumn<bool>("needsRoot");  // to give files to other users or to become one
     QTest::addColumn<QString>("error");
-    QTest::newRow("hard link: both names show the new text") << "hard link" << false << "";
-    QTest::newRow("owner and group of another user kept") << "owner" << false << "";
-    QTest::newRow("mode 0444 kept") << "read-only mode" << false << "";
-    QTest::newRow("user attribute and ACL kept") << "attributes" << false << "";
-    QTest::newRow("file the user may not write refused") << "not writable" << true << "Permission denied";
-    QTest::newRow("own file in a read-only folder") << "read-only folder" << true << "";
-    QTest::newRow("shared file in a sticky folder") << "sticky folder" << true << "";
-    QTest::newRow("symbolic link stays, its target changes") << "symbolic link" << false << "";
-    QTest::newRow("dangling symbolic link creates its target") << "dangling link" << false << "";
+    QTest::newRow("hard link: both names show the new text") << "hard link" << false << false << "";
+    QTest::newRow("owner and group of another user kept") << "owner" << false << true << "";
+    QTest::newRow("mode 0444 kept") << "read-only mode" << false << false << "";
+    QTest::newRow("user attribute and ACL kept") << "attributes" << false << false << "";
+    QTest::newRow("file the user may not write refused") << "not writable" << true << true << "Permission denied";
+    QTest::newRow("own file in a read-only folder") << "read-only folder" << true << true << "";
+    QTest::newRow("shared file in a sticky folder") << "sticky folder" << true << true << "";
+    QTest::newRow("symbolic link stays, its target changes") << "symbolic link" << false << false << "";
+    QTest::newRow("dangling symbolic link creates its target") << "dangling link" << false << false << "";
 }
 
 void AtomicFileTest::keepsTheFile() {
     QFETCH(QString, situation);
     QFETCH(bool, asNobody);
+    QFETCH(bool, needsRoot);
     QFETCH(QString, error);
-    if (geteuid() != 0) QSKIP("needs root to give files to other users");
+    MAZEKO_ROOT_CASE(needsRoot);
+    // Only root writes a file whose mode forbids it; anyone else is refused, the file kept.
+    if (situation == "read-only mode" && geteuid() != 0) error = "Permission denied";
     const QString folder = path("folder");
     QVERIFY(QDir().mkdir(folder));
     QVERIFY(::chmod(Native(folder).constData(), 0777) == 0);
@@ -203,10 +208,11 @@ void AtomicFileTest::fullFileSystem_keepsOldContent_data() {
 void AtomicFileTest::fullFileSystem_keepsOldContent() {
     QFETCH(bool, hardLinked);
     QFETCH(int, size);
+    MAZEKO_ROOT_CASE(true);  // to mount a small file system
     const QString disk = path("disk");
     QVERIFY(QDir().mkdir(disk));
     if (::mount("mazeko-test", Native(disk).constData(), "tmpfs", 0, "size=64k") != 0)
-        QSKIP("cannot mount a small tmpfs here (needs root)");
+        QSKIP("cannot mount a small tmpfs here");
     mounted_ = disk;
     const QString target = disk + "/out.txt";
     WriteBytes(target, "old");

@@ -1,5 +1,6 @@
 #include "child_process.h"
 #include "error_of.h"
+#include "root_cases.h"
 #include "test_support.h"
 #include "textfile/error.h"
 #include "textfile/load.h"
@@ -228,7 +229,7 @@ void TextFilesTest::save_failedWrite_leavesOldContent() {
 
 // Root ignores permission bits, so the refusal is provoked as an unprivileged user.
 void TextFilesTest::save_permissionDenied_forUnprivilegedUser() {
-    if (geteuid() != 0) QSKIP("needs root to switch to an unprivileged user");
+    MAZEKO_ROOT_CASE(true);  // to switch to an unprivileged user
     QVERIFY(chmod(QFile::encodeName(dir_->path()).constData(), 0755) == 0);
     const QString target = path("out.txt");
     WriteBytes(target, "old");
