@@ -144,7 +144,6 @@ void TForm1::createMenu() {
 
     K1 = new QAction(QStringLiteral("漢字をかなに(&K)"), this);
     K1->setObjectName(QStringLiteral("K1"));
-    Memo_In->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
 void TForm1::createDialogs() {
@@ -172,8 +171,7 @@ void TForm1::connectHandlers() {
     // Queued: the work starts once the menu that fired it has closed; the busy pointer's
     // event processing would otherwise delete the menu under its own key or mouse handler.
     connect(K1, &QAction::triggered, this, [this] { guarded([this] { K1Click(); }); }, Qt::QueuedConnection);
-    connect(Memo_In, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& position) { guarded([this, &position] { showMemoInMenu(position); }); });
+    connect(Memo_In, &MemoEdit::contextMenuReady, this, [this](QMenu* menu) { guarded([this, menu] { addK1(*menu); }); });
     Memo_In->setFileDropHandler([this](const QString& path) { guarded([this, &path] { LoadIntoMemoIn(path); }); });
 }
 
@@ -379,10 +377,8 @@ reading::KanjiReader& TForm1::kanjiReader() {
     return *kanjiReader_;
 }
 
-void TForm1::showMemoInMenu(const QPoint& position) {
-    QMenu* menu = Memo_In->createStandardContextMenu(position);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setToolTipsVisible(true);
+void TForm1::addK1(QMenu& menu) {
+    menu.setToolTipsVisible(true);
     try {
         kanjiReader();
         K1->setEnabled(true);
@@ -391,9 +387,8 @@ void TForm1::showMemoInMenu(const QPoint& position) {
         K1->setEnabled(false);
         K1->setToolTip(QString::fromUtf8(e.what()));
     }
-    menu->addSeparator();
-    menu->addAction(K1);
-    menu->popup(Memo_In->viewport()->mapToGlobal(position));
+    menu.addSeparator();
+    menu.addAction(K1);
 }
 
 // A separate step from the translation, so that the user can correct a misread name in

@@ -92,7 +92,8 @@ private:
     // Runs a handler's writes as one replacement, whose steps the undo links know.
     template <typename Writes>
     void asReplacement(Writes&& writes);
-    void showMemoInMenu(const QPoint& position);
+    // Adds K1 to Memo_In's context menu, enabled when the dictionary loads.
+    void addK1(QMenu& menu);
     reading::KanjiReader& kanjiReader();
 
     // The edge of every handler: a failure is shown in the error box and goes no further.
