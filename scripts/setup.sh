@@ -13,6 +13,7 @@ packages=(
     desktop-file-utils appstream
     locales libc-l10n
     acl attr libxxhash-dev
+    libmecab-dev mecab-ipadic-utf8
     man-db groff-base dpkg-dev file lintian
     xvfb dbus-daemon at-spi2-core python3-pyatspi
 )

@@ -72,6 +72,14 @@
         <translation>使い方: %1 [--reverse] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]</translation>
     </message>
     <message>
+        <source>--kana cannot be used with --reverse</source>
+        <translation>--kana と --reverse は一緒に使えません</translation>
+    </message>
+    <message>
+        <source>kanji cannot be read as kana without their dictionary (%1); install the package %2</source>
+        <translation>辞書がないため漢字をかなに読めません (%1)。パッケージ %2 をインストールしてください</translation>
+    </message>
+    <message>
         <source>Translates Japanese into Monyo-go (with --reverse, Monyo-go back into Japanese).
 With no FILE, or when FILE is -, reads standard input.
 A FILE with a UTF-8 or UTF-16 byte-order mark is read as the mark says, any other
@@ -80,6 +88,10 @@ The result is written in the locale&apos;s character set or -t&apos;s, without a
 (iconv&apos;s UTF-16 and UTF-32 start with one); line breaks pass through unchanged.
 
   -r, --reverse      Monyo-go to Japanese
+  -k, --kana         read kanji as kana first, line by line, so that they are
+                     translated too; the readings come from MeCab&apos;s IPADIC
+                     dictionary (package mecab-ipadic-utf8) and can be wrong
+                     for names and rare words
   -f, --from-code=NAME
                      read input without a byte-order mark in character set NAME
   -t, --to-code=NAME write the result in character set NAME
@@ -89,7 +101,8 @@ The result is written in the locale&apos;s character set or -t&apos;s, without a
   -h, --help         show this help and exit
       --version      show the version and exit
 
-Exit status: 0 success, 1 a file could not be read or written, 2 wrong usage.
+Exit status: 0 success, 1 a file could not be read or written (or, with --kana,
+the dictionary is missing), 2 wrong usage.
 </source>
         <translation>日本語をモニョ語に翻訳します (--reverse でモニョ語を日本語に)。
 FILE がないとき、または FILE が - のときは標準入力を読みます。
@@ -99,6 +112,9 @@ FILE がないとき、または FILE が - のときは標準入力を読みま
 (iconv の UTF-16 と UTF-32 はマークから始まります)。改行はそのまま通します。
 
   -r, --reverse      モニョ語→日本語
+  -k, --kana         先に漢字を行ごとにかなに読み替え、漢字も翻訳されるようにする。読みは
+                     MeCab の IPADIC 辞書 (パッケージ mecab-ipadic-utf8) によるもので、
+                     人名や珍しい語では誤ることがあります
   -f, --from-code=NAME
                      バイト順マークのない入力を文字コード NAME で読む
   -t, --to-code=NAME 結果を文字コード NAME で書く
@@ -107,7 +123,7 @@ FILE がないとき、または FILE が - のときは標準入力を読みま
   -h, --help         この説明を表示して終了
       --version      バージョンを表示して終了
 
-終了ステータス: 0 成功、1 ファイルの誤り、2 使い方の誤り。
+終了ステータス: 0 成功、1 ファイルの誤り (--kana では辞書がないときも)、2 使い方の誤り。
 </translation>
     </message>
 </context>

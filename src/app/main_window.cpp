@@ -9,6 +9,7 @@
 #include "window_layout.h"
 
 #include "engine/engine.h"
+#include "reading/kanji_reader.h"
 #include "textfile/error.h"
 #include "textfile/load.h"
 #include "textfile/messages.h"
@@ -18,8 +19,10 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -140,6 +143,9 @@ void TForm1::createMenu() {
     Exit1->setObjectName(QStringLiteral("Exit1"));
     V1 = MainMenu1->addAction(QStringLiteral("バージョン情報(&V)"));
     V1->setObjectName(QStringLiteral("V1"));
+
+    K1 = new QAction(QStringLiteral("漢字をかなに(&K)"), this);
+    K1->setObjectName(QStringLiteral("K1"));
 }
 
 void TForm1::createDialogs() {
@@ -164,6 +170,10 @@ void TForm1::connectHandlers() {
     connect(SaveAs1, &QAction::triggered, this, [this] { guarded([this] { SaveAs1Click(); }); });
     connect(Exit1, &QAction::triggered, this, [this] { guarded([this] { Exit1Click(); }); });
     connect(V1, &QAction::triggered, this, [this] { guarded([this] { V1Click(); }); });
+    // Queued: the work starts once the menu that fired it has closed; the busy pointer's
+    // event processing would otherwise delete the menu under its own key or mouse handler.
+    connect(K1, &QAction::triggered, this, [this] { guarded([this] { K1Click(); }); }, Qt::QueuedConnection);
+    connect(Memo_In, &MemoEdit::contextMenuReady, this, [this](QMenu* menu) { guarded([this, menu] { addK1(*menu); }); });
     Memo_In->setFileDropHandler([this](const QString& path) { guarded([this, &path] { LoadIntoMemoIn(path); }); });
 }
 
@@ -245,6 +255,11 @@ void TForm1::setTranslators(Translator jb, Translator bj) {
 
 void TForm1::setDialogRunner(DialogRunner runner) { dialogRunner_ = std::move(runner); }
 void TForm1::setErrorReporter(ErrorReporter reporter) { errorReporter_ = std::move(reporter); }
+
+void TForm1::setReadingDictionary(const QString& folder) {
+    readingDictionary_ = folder;
+    kanjiReader_.reset();
+}
 
 // Enter and keypad Enter press the focused button, as on every desktop; a push button
 // outside a dialog takes only Space by itself.
@@ -354,4 +369,54 @@ void TForm1::LoadIntoMemoIn(const QString& path) {
     Memo_In->setUpdatesEnabled(false);
     const auto redraw = qScopeGuard([this] { Memo_In->setUpdatesEnabled(true); });
     asReplacement([&] { WriteMemoText(*Memo_In, text); });
+}
+
+// The dictionary is loaded when the menu first asks for it, not at start-up; while it is
+// missing, each opening of the menu looks again, so that installing it is enough.
+reading::KanjiReader& TForm1::kanjiReader() {
+    if (!kanjiReader_) {
+        const BusyPointer busy;
+        kanjiReader_ = std::make_unique<reading::KanjiReader>(QFile::encodeName(readingDictionary_).toStdString());
+    }
+    return *kanjiReader_;
+}
+
+void TForm1::addK1(QMenu& menu) {
+    menu.setToolTipsVisible(true);
+    try {
+        kanjiReader();
+        K1->setEnabled(true);
+        K1->setToolTip(QString());
+    } catch (const reading::DictionaryMissing& e) {
+        K1->setEnabled(false);
+        K1->setToolTip(QString::fromUtf8(e.what()));
+    }
+    menu.addSeparator();
+    menu.addAction(K1);
+}
+
+// A separate step from the translation, so that the user can correct a misread name in
+// Memo_In before translating it.
+void TForm1::K1Click() {
+    const BusyPointer busy;
+    reading::KanjiReader& reader = kanjiReader();
+    QTextCursor cursor = Memo_In->textCursor();
+    if (!cursor.hasSelection()) {
+        const QString read = FromU16(reader.Read(View(ReadMemoText(*Memo_In))));
+        asReplacement([&] { WriteMemoText(*Memo_In, read); });
+        return;
+    }
+    const QString selected = cursor.selectedText();  // line breaks as U+2029, which insertText takes back
+    const QString read = FromU16(reader.Read(View(selected)));
+    if (read == selected) return;
+    EnsureAreasCanHold({ReadMemoText(*Memo_In), read});
+    const int start = cursor.selectionStart();
+    asReplacement([&] {
+        cursor.beginEditBlock();
+        cursor.insertText(read);
+        cursor.endEditBlock();
+    });
+    // The reading stays selected, to be checked before translating.
+    cursor.setPosition(start, QTextCursor::KeepAnchor);
+    Memo_In->setTextCursor(cursor);
 }

@@ -53,6 +53,7 @@ void MemoEdit::contextMenuEvent(QContextMenuEvent* event) {
         disconnect(action, &QAction::triggered, nullptr, nullptr);
         connect(action, &QAction::triggered, this, undo ? &MemoEdit::undoAsked : &MemoEdit::redoAsked);
     }
+    emit contextMenuReady(menu);
     menu->popup(event->globalPos());
 }
 

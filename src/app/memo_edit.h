@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QMenu;
+
 // A text area that either takes dropped files through a handler or refuses them; text
 // dragged within or between areas is ordinary editing either way. Shift+Enter makes a line
 // break like Enter, not a line separator (U+2028) inside the line. Undo and redo, by key or
@@ -28,6 +30,8 @@ public:
 signals:
     void undoAsked();
     void redoAsked();
+    // The context menu, built and about to be shown: the window may add its own items.
+    void contextMenuReady(QMenu* menu);
 
 protected:
     bool event(QEvent* event) override;

@@ -5,6 +5,7 @@
 
 #include "engine/stream_translator.h"
 #include "engine/utf8_scan.h"
+#include "reading/stream_reader.h"
 #include "textfile/charset.h"
 #include "textfile/decode.h"
 #include "textfile/posix_io.h"
@@ -57,7 +58,7 @@ private:
 class DecodingTranslator {
 public:
     DecodingTranslator(textfile::StreamDecoder decoder, bool reverse, const engine::detail::ScanKernel& kernel,
-                       Output& output, const QString& name)
+                       Output& output, const QString& name, reading::KanjiReader* kana)
         : decoder_(std::move(decoder)),
           translator_(reverse ? engine::StreamTranslator::Direction::BJ : engine::StreamTranslator::Direction::JB,
                       kernel),
@@ -66,6 +67,7 @@ public:
           name_(name),
           sink_(output.sink()) {
         encoder_.StartText();
+        if (kana) kana_.emplace(*kana);
     }
 
     void Feed(QByteArrayView bytes) {
@@ -76,6 +78,11 @@ public:
     void Finish() {
         decoder_.Finish(text_);
         pass();
+        if (kana_) {
+            read_.clear();
+            kana_->Finish(read_);
+            translator_.Feed(read_, translated_);
+        }
         finishText();
     }
 
@@ -83,7 +90,14 @@ private:
     // What came before an invalid sequence is still written, translated as if the input
     // ended there, as iconv writes what it converted.
     void pass() {
-        translator_.Feed(View(text_), translated_);
+        std::u16string_view text = View(text_);
+        if (kana_) {
+            read_.clear();
+            kana_->Feed(text, read_);
+            if (decoder_.error()) kana_->Finish(read_);
+            text = read_;
+        }
+        translator_.Feed(text, translated_);
         text_.clear();
         encode();
         if (const auto& error = decoder_.error()) {
@@ -127,7 +141,9 @@ private:
     QByteArray charset_;
     QString name_;
     Sink& sink_;
+    std::optional<reading::StreamReader> kana_;
     QString text_;
+    std::u16string read_;  // text_ with its kanji read, when kana_ is set
     std::u16string translated_;
     qint64 unitsBefore_ = 0;  // of the translation, handed to the encoder before this piece
     qint64 lines_ = 0;        // line breaks before the character being encoded
@@ -217,7 +233,8 @@ void Translate(Reader& reader, bool reverse, const QByteArray& inputCharset, Out
     const bool utf8Input = mark.encoding == textfile::Encoding::Utf8 ||
                            (mark.encoding == textfile::Encoding::Locale && textfile::IsUtf8(inputCharset));
     const engine::detail::ScanKernel& kernel = options.kernel ? *options.kernel : engine::detail::ActiveScanKernel();
-    if (utf8Input && textfile::IsUtf8(output.charset())) {
+    // Readings need the text decoded, whatever its character set.
+    if (utf8Input && textfile::IsUtf8(output.charset()) && !options.kana) {
         if (options.parallelPieceSize > 0 && !atEnd) {
             // The text starts where the descriptor stood before the head was read, as cat
             // reads on from there: an earlier reader may have taken part of the file.
@@ -246,7 +263,7 @@ void Translate(Reader& reader, bool reverse, const QByteArray& inputCharset, Out
     }
 
     DecodingTranslator translator(textfile::StreamDecoder(inputCharset, mark.encoding, mark.length), reverse, kernel,
-                                  output, name);
+                                  output, name, reverse ? nullptr : options.kana);
     translator.Feed(QByteArrayView(head).sliced(mark.length));
     QByteArray piece(pieceSize, Qt::Uninitialized);
     while (!atEnd) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "engine/scan_kernels.h"
+#include "reading/kanji_reader.h"
 #include "textfile/error.h"
 #include "textfile/stream_encoder.h"
 
@@ -48,6 +49,8 @@ struct StreamOptions {
     // A regular UTF-8 file of at least four such pieces is translated on two threads;
     // 0: never.
     qsizetype parallelPieceSize = 512 * 1024;
+    // Reads the kanji as kana, a line at a time, before a forward translation; nullptr: none.
+    reading::KanjiReader* kana = nullptr;
 };
 
 // Reads `fd` to its end as one text, in `inputCharset` unless it starts with a byte-order

@@ -5,6 +5,7 @@
 
 #include "engine/scan_kernels.h"
 #include "i18n/translations.h"
+#include "reading/kanji_reader.h"
 #include "textfile/atomic_file.h"
 #include "textfile/charset.h"
 #include "textfile/encode.h"
@@ -79,6 +80,8 @@ bool IsSameFile(int fd, const std::optional<struct stat>& output) {
 }
 
 int Run(const cli::Options& options) {
+    // Loaded first: without its dictionary nothing is read or written.
+    const std::unique_ptr<reading::KanjiReader> kana = options.kana ? std::make_unique<reading::KanjiReader>() : nullptr;
     const QByteArray inputCharset = options.fromCode.isEmpty() ? textfile::LocaleCharset() : options.fromCode;
     const QByteArray outputCharset = options.toCode.isEmpty() ? textfile::LocaleCharset() : options.toCode;
     std::unique_ptr<OutputFile> outputFile;
@@ -109,7 +112,7 @@ int Run(const cli::Options& options) {
             const int fd = standardInput ? STDIN_FILENO : owned.get();
             if (IsSameFile(fd, outputToWatch))
                 throw textfile::Error(textfile::Access::Read, shown, textfile::Cause::SameAsOutput);
-            cli::TranslateStream(fd, shown, options.reverse, inputCharset, output);
+            cli::TranslateStream(fd, shown, options.reverse, inputCharset, output, {.kana = kana.get()});
         } catch (const cli::OutputError&) {
             throw;
         } catch (const textfile::Error& e) {
@@ -165,6 +168,10 @@ int main(int argc, char* argv[]) {
         Complain(e);
     } catch (const std::bad_alloc&) {
         Complain(QCoreApplication::translate("mazeko-cli", "out of memory"));
+    } catch (const reading::DictionaryMissing& e) {
+        Complain(QCoreApplication::translate(
+                     "mazeko-cli", "kanji cannot be read as kana without their dictionary (%1); install the package %2")
+                     .arg(QString::fromStdString(e.detail()), QString::fromUtf8(reading::kDictionaryPackage)));
     }
     return 1;
 }

@@ -36,6 +36,7 @@ Command ParseArguments(const QList<QByteArray>& arguments) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     const QCommandLineOption reverse(QStringList{QStringLiteral("r"), QStringLiteral("reverse")});
+    const QCommandLineOption kana(QStringList{QStringLiteral("k"), QStringLiteral("kana")});
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QString(),
                                     QStringLiteral("OUTPUT"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
@@ -44,7 +45,7 @@ Command ParseArguments(const QList<QByteArray>& arguments) {
                                       QStringLiteral("NAME"));
     const QCommandLineOption toCode(QStringList{QStringLiteral("t"), QStringLiteral("to-code")}, QString(),
                                     QStringLiteral("NAME"));
-    parser.addOptions({reverse, output, help, version, fromCode, toCode});
+    parser.addOptions({reverse, kana, output, help, version, fromCode, toCode});
     if (!parser.parse(Carried(arguments))) {
         // Parsed again as text, so that the message shows a wrong option as it was typed.
         parser.parse(Readable(arguments));
@@ -57,6 +58,10 @@ Command ParseArguments(const QList<QByteArray>& arguments) {
 
     Options options;
     options.reverse = parser.isSet(reverse);
+    options.kana = parser.isSet(kana);
+    // Readings are for Japanese; Monyo-go read as Japanese would only be misread.
+    if (options.kana && options.reverse)
+        return UsageError{QCoreApplication::translate("mazeko-cli", "--kana cannot be used with --reverse")};
     options.output = parser.value(output).toLatin1();
     if (parser.isSet(output) && options.output.isEmpty())
         return UsageError{QCoreApplication::translate("mazeko-cli", "-o needs the name of an output file")};
@@ -91,6 +96,10 @@ QString HelpText() {
               "(iconv's UTF-16 and UTF-32 start with one); line breaks pass through unchanged.\n"
               "\n"
               "  -r, --reverse      Monyo-go to Japanese\n"
+              "  -k, --kana         read kanji as kana first, line by line, so that they are\n"
+              "                     translated too; the readings come from MeCab's IPADIC\n"
+              "                     dictionary (package mecab-ipadic-utf8) and can be wrong\n"
+              "                     for names and rare words\n"
               "  -f, --from-code=NAME\n"
               "                     read input without a byte-order mark in character set NAME\n"
               "  -t, --to-code=NAME write the result in character set NAME\n"
@@ -100,7 +109,8 @@ QString HelpText() {
               "  -h, --help         show this help and exit\n"
               "      --version      show the version and exit\n"
               "\n"
-              "Exit status: 0 success, 1 a file could not be read or written, 2 wrong usage.\n");
+              "Exit status: 0 success, 1 a file could not be read or written (or, with --kana,\n"
+              "the dictionary is missing), 2 wrong usage.\n");
 }
 
 QString VersionText() {

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QClipboard>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -30,6 +31,14 @@ void TypeText(QWidget* widget, const QString& text) {
     QInputMethodEvent event;
     event.setCommitString(text);
     QApplication::sendEvent(widget, &event);
+}
+
+// Memo_In's context menu, opened as the menu key opens it.
+QMenu* OpenContextMenu(MemoEdit& memo) {
+    const QPoint position(10, 10);
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, position, memo.viewport()->mapToGlobal(position));
+    QApplication::sendEvent(memo.viewport(), &event);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
 }  // namespace
@@ -74,6 +83,8 @@ private slots:
     void busyPointer_duringWorkAndRestoredAfterFailure();
     void undo_whereTheUserIs_data();
     void undo_whereTheUserIs();
+    void kanaItem_readsSelectionAsOneEdit();
+    void kanaItem_disabledWithoutDictionary();
 
 private:
     std::unique_ptr<TForm1> form_;
@@ -513,6 +524,43 @@ void MainWindowTest::undo_whereTheUserIs() {
     }
     QCOMPARE(ReadMemoText(*f.Memo_In), in);
     QCOMPARE(ReadMemoText(*f.Memo_Out), out);
+    QVERIFY(errors_.isEmpty());
+}
+
+void MainWindowTest::kanaItem_readsSelectionAsOneEdit() {
+    TForm1& f = *form_;
+    const QString text = QStringLiteral("東京\r\n  日本語を話します。\r\n大阪です");
+    WriteMemoText(*f.Memo_In, text);
+    QTextCursor cursor = f.Memo_In->textCursor();
+    cursor.setPosition(3);
+    cursor.setPosition(17, QTextCursor::KeepAnchor);  // the second line, its line break and 大阪
+    f.Memo_In->setTextCursor(cursor);
+
+    const QPointer<QMenu> menu = OpenContextMenu(*f.Memo_In);
+    QVERIFY(menu);
+    QCOMPARE(menu->actions().constLast(), f.K1);
+    QCOMPARE(f.K1->text(), QStringLiteral("漢字をかなに(&K)"));
+    QVERIFY(f.K1->isEnabled());
+    QTest::keyClick(menu, Qt::Key_K);  // the access key
+    QTRY_COMPARE(ReadMemoText(*f.Memo_In), QStringLiteral("東京\r\n  にほんごをはなします。\r\nおおさかです"));
+    QVERIFY(!menu || !menu->isVisible());
+    QCOMPARE(f.Memo_In->textCursor().selectedText(), QStringLiteral("  にほんごをはなします。\u2029おおさか"));
+    QVERIFY(errors_.isEmpty());
+
+    QTest::keyClick(f.Memo_In, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(ReadMemoText(*f.Memo_In), text);
+}
+
+void MainWindowTest::kanaItem_disabledWithoutDictionary() {
+    const QTemporaryDir empty;
+    form_->setReadingDictionary(empty.path());
+    QMenu* menu = OpenContextMenu(*form_->Memo_In);
+    QVERIFY(menu);
+    QVERIFY(menu->actions().contains(form_->K1));
+    QVERIFY(!form_->K1->isEnabled());
+    QVERIFY2(form_->K1->toolTip().contains(QStringLiteral("mecab-ipadic-utf8")), qPrintable(form_->K1->toolTip()));
+    QVERIFY(menu->toolTipsVisible());
+    menu->close();
     QVERIFY(errors_.isEmpty());
 }
 

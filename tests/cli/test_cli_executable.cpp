@@ -113,6 +113,7 @@ private slots:
     void closedStandardDescriptor_isBadFileDescriptor();
     void fileSizeLimit_failsAndLeavesNothing();
     void controlCharactersInNames_areQuoted();
+    void kana_withoutDictionary_namesThePackage();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -142,6 +143,8 @@ void CliExecutableTest::translates_data() {
     QTest::newRow("line breaks pass unchanged") << QStringList{} << QByteArray() << QByteArray("か\rき\n\rく")
                                                 << QByteArray("かば\rきび\n\rくぶ");
     QTest::newRow("empty input") << QStringList{} << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("kana, then forward") << QStringList{"--kana"} << QByteArray() << QByteArray("  日本語を話します。\r\n\n東京")
+                                        << QByteArray("  にびほぼんぶごぼをぼはばなばしびまばすぶ。\r\n\nとぼうぶきょぼうぶ");
 }
 
 void CliExecutableTest::translates() {
@@ -175,8 +178,9 @@ void CliExecutableTest::helpAndVersion() {
 }
 
 void CliExecutableTest::wrongUsage_exitsTwo() {
-    for (const QStringList& arguments : {QStringList{"--bogus"}, QStringList{"-o"}}) {
-        const Result r = Run(arguments);
+    for (const QStringList& arguments : {QStringList{"--bogus"}, QStringList{"-o"}, QStringList{"--kana", "--reverse"},
+                                         QStringList{"-rk"}}) {
+        const Result r = Run(arguments, "東京");
         QCOMPARE(r.exitCode, 2);
         QVERIFY(r.out.isEmpty());
         QVERIFY2(r.err.contains("Usage: mazeko-cli"), r.err.constData());
@@ -699,6 +703,19 @@ void CliExecutableTest::controlCharactersInNames_areQuoted() {
     QCOMPARE(r.err, QByteArray(R"(mazeko-cli: 'no'$'\n''such': No such file or directory
 mazeko-cli: 'it'\''s'$'\t\001''': No such file or directory
 )"));
+}
+
+// MeCab's rc file points at an empty folder, as if the dictionary were not installed.
+void CliExecutableTest::kana_withoutDictionary_namesThePackage() {
+    QVERIFY(QDir(dir_->path()).mkdir("dic"));
+    WriteBytes(path("mecabrc"), "dicdir = " + QFile::encodeName(path("dic")) + "\n");
+    const Result r = Run({"--kana", "-o", path("out.txt")}, "東京", {"MECABRC=" + path("mecabrc")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY2(r.err.startsWith("mazeko-cli: ") && r.err.contains("install the package mecab-ipadic-utf8"),
+             r.err.constData());
+    QVERIFY(!QFile::exists(path("out.txt")));
 }
 
 QTEST_GUILESS_MAIN(CliExecutableTest)
