@@ -21,18 +21,7 @@ four="$data/corpus-4.txt"
 prose="$data/prose-once.txt"
 [ -s "$prose" ] || perl -CSD -ne 'next unless /[^\x00-\x7F]/; s/[\x00-\x09\x0B-\x7F]//g; print' "$corpus" > "$prose"
 
-best() {  # best wall time of $runs runs, in seconds
-    local best=999 start end took
-    for _ in $(seq "$runs"); do
-        start=$(date +%s.%N); "$@" > /dev/null 2>&1; end=$(date +%s.%N)
-        took=$(echo "$end - $start" | bc -l)
-        best=$(echo "if ($took < $best) $took else $best" | bc -l)
-    done
-    printf '%.3f' "$best"
-}
-peak() {  # peak resident memory in MB
-    /usr/bin/time -f '%M' "$@" 2>&1 > /dev/null | tail -n 1 | awk '{ printf "%.1f", $1 / 1024 }'
-}
+. "$here/bench_support.sh"
 ratio() { printf '%.2f' "$(echo "$1 / $2" | bc -l)"; }
 # Kanji as the reader counts them (Perl's \p{Han} also takes 。 and 、).
 han() { perl -CSD -ne '$n += () = /[\x{3400}-\x{4DBF}\x{4E00}-\x{9FFF}\x{F900}-\x{FAFF}\x{20000}-\x{3134F}々〆〇]/g;

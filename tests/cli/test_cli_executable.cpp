@@ -117,6 +117,7 @@ private slots:
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
+    bool makeLocale(const QString& name, const QString& charset);
     QStringList shiftJisLocale();
     std::unique_ptr<QTemporaryDir> dir_;
 };
@@ -266,11 +267,17 @@ void CliExecutableTest::closedPipe_endsQuietly() {
 }
 
 // A Shift_JIS locale of our own, so the machine's locales do not matter.
-QStringList CliExecutableTest::shiftJisLocale() {
+// A Japanese locale of our own in the test's folder (LOCPATH), so the machine's locales do
+// not matter.
+bool CliExecutableTest::makeLocale(const QString& name, const QString& charset) {
     QProcess localedef;
-    localedef.start("localedef", {"--no-warnings=ascii", "-i", "ja_JP", "-f", "SHIFT_JIS", path("ja_JP.SJIS")});
+    localedef.start("localedef", {"--no-warnings=ascii", "-i", "ja_JP", "-f", charset, path(name)});
     localedef.waitForFinished(60000);
-    if (!QFileInfo(path("ja_JP.SJIS")).isDir()) return {};
+    return QFileInfo(path(name)).isDir();
+}
+
+QStringList CliExecutableTest::shiftJisLocale() {
+    if (!makeLocale("ja_JP.SJIS", "SHIFT_JIS")) return {};
     return {"LOCPATH=" + dir_->path(), "LANG=ja_JP.SJIS", "LC_ALL=ja_JP.SJIS"};
 }
 
@@ -368,10 +375,7 @@ void CliExecutableTest::undecodableInput_hintFollowsTheLanguage() {
     QFETCH(QString, locale);
     QFETCH(QByteArray, err);
     if (locale != "C") {
-        QProcess localedef;
-        localedef.start("localedef", {"--no-warnings=ascii", "-i", "ja_JP", "-f", "UTF-8", path(locale)});
-        QVERIFY(localedef.waitForFinished(60000));
-        QVERIFY2(QFileInfo(path(locale)).isDir(), localedef.readAllStandardError().constData());
+        QVERIFY2(makeLocale(locale, "UTF-8"), qPrintable(locale));
     }
     // これはウィンドウズで書いたファイルです。 in CP932
     const QByteArray cp932("\x82\xB1\x82\xEA\x82\xCD\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45\x83\x59\x82\xC5"
@@ -520,10 +524,7 @@ void CliExecutableTest::messages_followTheLanguage() {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, err);
     if (locale != "C") {
-        QProcess localedef;
-        localedef.start("localedef", {"--no-warnings=ascii", "-i", "ja_JP", "-f", "UTF-8", path(locale)});
-        QVERIFY(localedef.waitForFinished(60000));
-        QVERIFY2(QFileInfo(path(locale)).isDir(), localedef.readAllStandardError().constData());
+        QVERIFY2(makeLocale(locale, "UTF-8"), qPrintable(locale));
     }
     const Result r = Run(arguments, {}, {"LOCPATH=" + dir_->path(), "LANG=" + locale, "LC_ALL=" + locale, "LANGUAGE="});
     QVERIFY(r.exitCode == 1 || r.exitCode == 2);
