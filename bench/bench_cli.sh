@@ -50,18 +50,7 @@ perl_filter() {
 # The Perl filter must agree with the program, or its time means nothing.
 cmp <(perl_filter "$corpus") <("$cli" "$corpus") > /dev/null || { echo "perl filter disagrees" >&2; exit 1; }
 
-best() {  # best wall time of $runs runs, in seconds
-    local best=999 start end took
-    for _ in $(seq "$runs"); do
-        start=$(date +%s.%N); "$@" > /dev/null; end=$(date +%s.%N)
-        took=$(echo "$end - $start" | bc -l)
-        best=$(echo "if ($took < $best) $took else $best" | bc -l)
-    done
-    printf '%.3f' "$best"
-}
-peak() {  # peak resident memory in MB
-    /usr/bin/time -f '%M' "$@" 2>&1 > /dev/null | tail -n 1 | awk '{ printf "%.1f", $1 / 1024 }'
-}
+. "$here/bench_support.sh"
 ratio() { printf '%.1f' "$(echo "$1 / $2" | bc -l)"; }
 
 # The Perl filter must agree with the program, or its time means nothing.

@@ -1,8 +1,10 @@
 // Arbitrary bytes, read in arbitrary pieces, through every scan path this CPU has, as
 // UTF-8 and through the decoding path of a Shift_JIS locale (the UTF-16 scans): each must
 // give what the scalar scan gives for the whole input read at once, byte for byte, and fail at the same byte
-// with the same bytes written before. The first input byte chooses the direction and the
-// size of the reads.
+// with the same bytes written before. What comes before an invalid byte must be the
+// translation of the input cut there, as if it ended before that byte. The first input
+// byte chooses the direction and the size of the reads.
+#include "cli/error_text.h"
 #include "cli/filter.h"
 #include "engine/scan_kernels.h"
 
@@ -33,10 +35,31 @@ Outcome Run(int fd, bool reverse, qsizetype pieceSize, const engine::detail::Sca
     try {
         cli::TranslateStream(fd, QStringLiteral("input"), reverse, charset, sink, cli::StreamOptions{pieceSize, &kernel});
     } catch (const textfile::Error& e) {
-        outcome.error = e.reason();
+        outcome.error = cli::ErrorReason(e);
     }
     outcome.out = sink.bytes_;
     return outcome;
+}
+
+int MemoryFile(const std::uint8_t* data, std::size_t size) {
+    const int fd = ::memfd_create("fuzz-input", MFD_CLOEXEC);
+    if (fd < 0 || ::write(fd, data, size) != ssize_t(size)) std::abort();
+    return fd;
+}
+
+// The output before an error at "byte N" equals the translation of the first N bytes.
+void CheckCutAtError(const Outcome& outcome, const std::uint8_t* data, bool reverse,
+                     const engine::detail::ScanKernel& kernel, const QByteArray& charset) {
+    if (!outcome.error.startsWith(QStringLiteral("byte "))) return;
+    const qint64 offset = outcome.error.mid(5).section(u' ', 0, 0).toLongLong();
+    const int fd = MemoryFile(data, std::size_t(offset));
+    const Outcome cut = Run(fd, reverse, offset + 1, kernel, charset);
+    ::close(fd);
+    if (cut.out != outcome.out || !cut.error.isEmpty()) {
+        std::fprintf(stderr, "%s: the output before the error at %lld is not the translation of the text before it\n",
+                     charset.constData(), static_cast<long long>(offset));
+        std::abort();
+    }
 }
 
 }  // namespace
@@ -45,11 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const bool reverse = data[0] & 1;
     const qsizetype pieceSize = (data[0] >> 1) + 1;
-    const int fd = ::memfd_create("fuzz-input", MFD_CLOEXEC);
-    if (fd < 0 || ::write(fd, data + 1, size - 1) != ssize_t(size - 1)) std::abort();
+    const int fd = MemoryFile(data + 1, size - 1);
 
     const auto kernels = engine::detail::AvailableScanKernels();
     const Outcome reference = Run(fd, reverse, qsizetype(size) + 1, kernels.front());
+    CheckCutAtError(reference, data + 1, reverse, kernels.front(), "UTF-8");
     for (const engine::detail::ScanKernel& kernel : kernels) {
         for (qsizetype piece : {pieceSize, qsizetype(size) + 1}) {
             const Outcome got = Run(fd, reverse, piece, kernel);
@@ -62,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const Outcome whole = Run(fd, reverse, qsizetype(size) + 1, kernels.front(), "Shift_JIS");
+    CheckCutAtError(whole, data + 1, reverse, kernels.front(), "Shift_JIS");
     for (const engine::detail::ScanKernel& kernel : kernels) {
         const Outcome pieces = Run(fd, reverse, pieceSize, kernel, "Shift_JIS");
         if (pieces.out != whole.out || pieces.error != whole.error) {

@@ -8,11 +8,14 @@ build="$root/build"
 packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-tools-dev qt6-l10n-tools
+    libuchardet-dev
     fonts-noto-cjk qt6-translations-l10n
     desktop-file-utils appstream
     locales libc-l10n
-    acl attr
+    acl attr libxxhash-dev
+    libmecab-dev mecab-ipadic-utf8
     man-db groff-base dpkg-dev file lintian
+    xvfb dbus-daemon at-spi2-core python3-pyatspi
 )
 
 "$root/scripts/install-packages.sh" "${packages[@]}"

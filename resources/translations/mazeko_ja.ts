@@ -8,8 +8,12 @@
         <translation>バイト %1 は %2 として正しくありません</translation>
     </message>
     <message>
-        <source>U+%1 cannot be written in %2</source>
-        <translation>U+%1 は %2 で書けません</translation>
+        <source>line %1: U+%2 cannot be written in %3</source>
+        <translation>%1 行目: U+%2 は %3 で書けません</translation>
+    </message>
+    <message>
+        <source>the file was replaced while being written; both files are left as they are</source>
+        <translation>書き込みの間にほかのプログラムがファイルを置き換えたため、どちらのファイルも変更していません</translation>
     </message>
     <message>
         <source>not a regular file</source>
@@ -52,37 +56,74 @@
         <translation>-o に出力ファイル名がありません</translation>
     </message>
     <message>
-        <source>Usage: %1 [--reverse] [-o OUTPUT] [FILE ...]</source>
-        <translation>使い方: %1 [--reverse] [-o OUTPUT] [FILE ...]</translation>
+        <source>%1 may be given only once</source>
+        <translation>%1 は一度だけ指定できます</translation>
+    </message>
+    <message>
+        <source>%1: unknown character set &apos;%2&apos; (iconv -l lists them)</source>
+        <translation>%1: 文字コード &apos;%2&apos; はありません (一覧は iconv -l で見られます)</translation>
+    </message>
+    <message>
+        <source>%1 (it looks like %2: try -f %2)</source>
+        <translation>%1 (%2 のようです。-f %2 を試してください)</translation>
+    </message>
+    <message>
+        <source>Usage: %1 [--reverse] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]</source>
+        <translation>使い方: %1 [--reverse] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]</translation>
+    </message>
+    <message>
+        <source>--kana cannot be used with --reverse</source>
+        <translation>--kana と --reverse は一緒に使えません</translation>
+    </message>
+    <message>
+        <source>kanji cannot be read as kana without their dictionary (%1); install the package %2</source>
+        <translation>辞書がないため漢字をかなに読めません (%1)。パッケージ %2 をインストールしてください</translation>
     </message>
     <message>
         <source>Translates Japanese into Monyo-go (with --reverse, Monyo-go back into Japanese).
 With no FILE, or when FILE is -, reads standard input.
 A FILE with a UTF-8 or UTF-16 byte-order mark is read as the mark says, any other
-in the locale&apos;s character set; input that is not valid there is an error.
-The result is written in the locale&apos;s character set, without a mark; line
-breaks pass through unchanged.
+in the locale&apos;s character set or -f&apos;s; input that is not valid there is an error.
+The result is written in the locale&apos;s character set or -t&apos;s, without a mark
+(iconv&apos;s UTF-16 and UTF-32 start with one); line breaks pass through unchanged.
 
   -r, --reverse      Monyo-go to Japanese
+  -k, --kana         read kanji as kana first, line by line, so that they are
+                     translated too; the readings come from MeCab&apos;s IPADIC
+                     dictionary (package mecab-ipadic-utf8) and can be wrong
+                     for names and rare words
+  -f, --from-code=NAME
+                     read input without a byte-order mark in character set NAME
+  -t, --to-code=NAME write the result in character set NAME
+                     (NAME: any that iconv -l lists)
   -o, --output=FILE  write the result to FILE, replacing it only once complete
                      (- is standard output)
   -h, --help         show this help and exit
       --version      show the version and exit
 
-Exit status: 0 success, 1 a file could not be read or written, 2 wrong usage.
+Exit status: 0 success, 1 a file could not be read or written (or, with --kana,
+the dictionary is missing), 2 wrong usage.
 </source>
         <translation>日本語をモニョ語に翻訳します (--reverse でモニョ語を日本語に)。
 FILE がないとき、または FILE が - のときは標準入力を読みます。
-各 FILE は UTF-8・UTF-16 のバイト順マークがあればそれで、なければロケールの文字コードで読み、
-その文字コードとして正しくない入力は誤りとします。
-結果をロケールの文字コードで (マークなしで) 書き出します。改行はそのまま通します。
+各 FILE は UTF-8・UTF-16 のバイト順マークがあればそれで、なければロケールの文字コード
+(-f があればその文字コード) で読み、その文字コードとして正しくない入力は誤りとします。
+結果をロケールの文字コード (-t があればその文字コード) で、マークなしで書き出します
+(iconv の UTF-16 と UTF-32 はマークから始まります)。改行はそのまま通します。
 
   -r, --reverse      モニョ語→日本語
+  -k, --kana         先に漢字を行ごとにかなに読み替え、漢字も翻訳されるようにする。読みは
+                     MeCab の IPADIC 辞書 (パッケージ mecab-ipadic-utf8) によるもので、
+                     人名や珍しい語では誤ることがあります
+  -f, --from-code=NAME
+                     バイト順マークのない入力を文字コード NAME で読む
+  -t, --to-code=NAME 結果を文字コード NAME で書く
+                     (NAME は iconv -l が挙げるもの)
   -o, --output=FILE  結果を FILE に書く (書き終えてから置き換えます。- は標準出力)
   -h, --help         この説明を表示して終了
       --version      バージョンを表示して終了
 
-終了ステータス: 0 成功、1 ファイルの誤り、2 使い方の誤り。
+終了ステータス: 0 成功、1 ファイルの誤り (--kana では辞書がないときも)、2 使い方の誤り。
 </translation>
     </message>
 </context>
@@ -107,6 +148,18 @@ one onto the upper text area. For scripts, use mazeko-cli.
   -h, --help     この説明を表示して終了
       --version  バージョンを表示して終了
 </translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>&apos;%1&apos; というオプションはありません</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;: the window takes no file; open it from the File menu</source>
+        <translation>&apos;%1&apos;: ウィンドウはファイルを引数に取りません。「ファイル」メニューから開いてください</translation>
+    </message>
+    <message>
+        <source>Try &apos;%1 --help&apos; for more information.</source>
+        <translation>詳しくは &apos;%1 --help&apos; を見てください。</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "about_box.h"
 
+#include "accessible_link.h"
 #include "app_info.h"
 #include "fonts.h"
 #include "program_icon.h"
@@ -58,6 +59,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     Copyright->setText(QStringLiteral("Copyright (C) 2012 マゼコ開発チーム"));
 
     Comments = MakeLabel(Panel1, "Comments", 174, 136, 12);
+    MakeAccessibleLink(Comments);  // before anything asks for its accessible interface
     QFont linkFont = Comments->font();
     linkFont.setUnderline(true);
     Comments->setFont(linkFont);
@@ -68,6 +70,8 @@ TAboutBox::TAboutBox(QWidget* parent)
     Comments->setText(QString::fromUtf8(app_info::kAuthorUrl));
     Comments->setFixedWidth(134);
     Comments->installEventFilter(this);
+    Comments->setAccessibleName(QStringLiteral("作者のサイト %1").arg(Comments->text()));
+    Comments->setAccessibleDescription(QStringLiteral("作者のサイトを開きます。"));
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));

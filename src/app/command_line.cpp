@@ -4,45 +4,105 @@
 
 #include "i18n/translations.h"
 #include "textfile/charset.h"
+#include "textfile/messages.h"
 #include "textfile/posix_io.h"
 
 #include <QCoreApplication>
 #include <QStringEncoder>
 
-#include <cstring>
+#include <array>
 #include <unistd.h>
 
 namespace {
 
-void Print(const QString& text) {
+// Qt's own options (QGuiApplication, QApplication and the X11 platform): those that take
+// a value, as "-name value" or "-name=value", and those that stand alone. Either may be
+// written with one dash or two.
+constexpr std::array kQtOptionsWithValue = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+    "qwindowtitle", "session", "display", "geometry", "title", "icon", "name", "style", "stylesheet",
+    "qmljsdebugger",
+};
+constexpr std::array kQtFlags = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
+
+template <std::size_t N>
+bool OneOf(std::string_view name, const std::array<const char*, N>& names) {
+    for (const char* known : names)
+        if (name == known) return true;
+    return false;
+}
+
+void Print(int fd, const QString& text) {
     const QByteArray bytes = QStringEncoder(textfile::LocaleCharset().constData()).encode(text);
-    textfile::posix::WriteAll(STDOUT_FILENO, bytes);
+    textfile::posix::WriteAll(fd, bytes);
 }
 
 }  // namespace
 
-std::optional<int> AnswerCommandLine(int argc, char* argv[]) {
-    bool help = false;
-    bool version = false;
-    for (int i = 1; i < argc; ++i) {
-        help |= std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0;
-        version |= std::strcmp(argv[i], "--version") == 0;
+CommandLineRequest JudgeCommandLine(const std::vector<std::string_view>& arguments) {
+    using Kind = CommandLineRequest::Kind;
+    CommandLineRequest request;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            request.kind = Kind::Help;
+            continue;
+        }
+        if (argument == "--version") {
+            if (request.kind != Kind::Help) request.kind = Kind::Version;
+            continue;
+        }
+        std::string_view name = argument;
+        if (name.size() > 1 && name[0] == '-') name.remove_prefix(name.size() > 2 && name[1] == '-' ? 2 : 1);
+        const std::size_t equals = name.find('=');
+        const bool knownOption = argument.size() > 1 && argument[0] == '-' &&
+                                 (equals != std::string_view::npos
+                                      ? OneOf(name.substr(0, equals), kQtOptionsWithValue)
+                                      : OneOf(name, kQtOptionsWithValue) || OneOf(name, kQtFlags));
+        if (!knownOption) return {Kind::Refused, std::string(argument)};
+        // The value that follows is Qt's, whatever it looks like.
+        if (equals == std::string_view::npos && OneOf(name, kQtOptionsWithValue)) ++i;
     }
-    if (!help && !version) return std::nullopt;
+    return request;
+}
+
+std::optional<int> AnswerCommandLine(int argc, char* argv[]) {
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const CommandLineRequest request = JudgeCommandLine(arguments);
+    if (request.kind == CommandLineRequest::Kind::Window) return std::nullopt;
     QCoreApplication app(argc, argv);
     i18n::InstallTranslations(app);
-    if (help) {
-        Print(QCoreApplication::translate("mazeko", "Usage: %1 [--help] [--version]").arg(QStringLiteral("mazeko")) +
-              QLatin1Char('\n') +
-              QCoreApplication::translate("mazeko",
-                                          "Translates Japanese into Monyo-go and back, in a window.\n"
-                                          "It takes no files or options: open a text file from the File menu, or drop\n"
-                                          "one onto the upper text area. For scripts, use mazeko-cli.\n"
-                                          "\n"
-                                          "  -h, --help     show this help and exit\n"
-                                          "      --version  show the version and exit\n"));
-    } else {
-        Print(QStringLiteral("mazeko %1\n").arg(QString::fromLatin1(app_info::kVersion)));
+    const QString program = QStringLiteral("mazeko");
+    switch (request.kind) {
+    case CommandLineRequest::Kind::Help:
+        Print(STDOUT_FILENO,
+              QCoreApplication::translate("mazeko", "Usage: %1 [--help] [--version]").arg(program) +
+                  QLatin1Char('\n') +
+                  QCoreApplication::translate(
+                      "mazeko",
+                      "Translates Japanese into Monyo-go and back, in a window.\n"
+                      "It takes no files or options: open a text file from the File menu, or drop\n"
+                      "one onto the upper text area. For scripts, use mazeko-cli.\n"
+                      "\n"
+                      "  -h, --help     show this help and exit\n"
+                      "      --version  show the version and exit\n"));
+        return 0;
+    case CommandLineRequest::Kind::Version:
+        Print(STDOUT_FILENO, QStringLiteral("mazeko %1\n").arg(QString::fromLatin1(app_info::kVersion)));
+        return 0;
+    case CommandLineRequest::Kind::Refused:
+    case CommandLineRequest::Kind::Window:
+        break;
     }
-    return 0;
+    const QString shown = textfile::messages::ShownName(QByteArray::fromStdString(request.refused));
+    const QString reason =
+        request.refused.size() > 1 && request.refused[0] == '-'
+            ? QCoreApplication::translate("mazeko", "unknown option '%1'").arg(shown)
+            : QCoreApplication::translate("mazeko", "'%1': the window takes no file; open it from the File menu")
+                  .arg(shown);
+    Print(STDERR_FILENO, QStringLiteral("%1: %2\n").arg(program, reason) +
+                             QCoreApplication::translate("mazeko", "Try '%1 --help' for more information.")
+                                 .arg(program) +
+                             QLatin1Char('\n'));
+    return 2;
 }

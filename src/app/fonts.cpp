@@ -7,7 +7,8 @@ void RegisterFontSubstitutes() {
     QFont::insertSubstitutions(QStringLiteral("メイリオ"), QStringList() << QStringLiteral("Noto Sans CJK JP")
                                                                          << QStringLiteral("IPAexGothic"));
     QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), QStringList() << QStringLiteral("Noto Sans Mono CJK JP")
-                                                                             << QStringLiteral("IPAGothic"));
+                                                                             << QStringLiteral("IPAGothic")
+                                                                             << QStringLiteral("IPAexGothic"));
 }
 
 QFont DesignFont(const QString& family, int pixelSize) {

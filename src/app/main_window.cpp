@@ -10,17 +10,25 @@
 #include "window_layout.h"
 
 #include "engine/engine.h"
+#include "reading/kanji_reader.h"
+#include "textfile/error.h"
 #include "textfile/load.h"
+#include "textfile/messages.h"
 #include "textfile/save.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShortcut>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <new>
@@ -35,6 +43,8 @@ constexpr int kClientHeight = 421;
 std::u16string_view View(const QString& s) {
     return {reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())};
 }
+
+QString FromU16(const std::u16string& s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
 
 // The result as a QString without copying it: the area copies what it keeps, and the
 // copy of a long text is not free.
@@ -72,6 +82,7 @@ TForm1::TForm1(QWidget* parent)
     createControls();
     createMenu();
     connectHandlers();
+    connectUndo();
     resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
     Memo_In->setFocus();
     // The window exists from here on, hidden until it is shown.
@@ -102,6 +113,14 @@ void TForm1::createControls() {
     Memo_In->setGeometry(0, 0, kClientWidth, 169);
     Memo_Out = makeMemo("Memo_Out");
     Memo_Out->setGeometry(0, 256, kClientWidth, 165);
+    // What a screen reader says: the areas have no visible label, and the swap button's
+    // caption is two arrows.
+    Memo_In->setAccessibleName(QStringLiteral("日本語のテキスト"));
+    Memo_In->setAccessibleDescription(
+        QStringLiteral("翻訳するテキストです。モニョ語→日本語のときは、ここにモニョ語を入れます。"));
+    Memo_Out->setAccessibleName(QStringLiteral("モニョ語のテキスト"));
+    Memo_Out->setAccessibleDescription(
+        QStringLiteral("翻訳の結果です。モニョ語→日本語のときは、ここに日本語が入ります。"));
 
     auto makeButton = [&](const char* name, const QString& caption, int left, int width) {
         auto* button = new QPushButton(caption, client);
@@ -112,6 +131,8 @@ void TForm1::createControls() {
         return button;
     };
     Button_Exc = makeButton("Button_Exc", QStringLiteral("↓↑"), 392, 75);
+    Button_Exc->setAccessibleName(QStringLiteral("上下のテキストを入れ替え"));
+    Button_Exc->setAccessibleDescription(QStringLiteral("上のテキストと下のテキストを入れ替えます。"));
     Button_JB = makeButton("Button_JB", QStringLiteral("日本語→モニョ語"), 8, 153);
     Button_BJ = makeButton("Button_BJ", QStringLiteral("モニョ語→日本語"), 201, 161);
 
@@ -136,6 +157,9 @@ void TForm1::createMenu() {
     Exit1->setObjectName(QStringLiteral("Exit1"));
     V1 = MainMenu1->addAction(QStringLiteral("バージョン情報(&V)"));
     V1->setObjectName(QStringLiteral("V1"));
+
+    K1 = new QAction(QStringLiteral("漢字をかなに(&K)"), this);
+    K1->setObjectName(QStringLiteral("K1"));
 }
 
 void TForm1::connectHandlers() {
@@ -146,7 +170,60 @@ void TForm1::connectHandlers() {
     connect(SaveAs1, &QAction::triggered, this, [this] { guarded([this] { SaveAs1Click(); }); });
     connect(Exit1, &QAction::triggered, this, [this] { guarded([this] { Exit1Click(); }); });
     connect(V1, &QAction::triggered, this, [this] { guarded([this] { V1Click(); }); });
+    // Queued: the work starts once the menu that fired it has closed; the busy pointer's
+    // event processing would otherwise delete the menu under its own key or mouse handler.
+    connect(K1, &QAction::triggered, this, [this] { guarded([this] { K1Click(); }); }, Qt::QueuedConnection);
+    connect(Memo_In, &MemoEdit::contextMenuReady, this, [this](QMenu* menu) { guarded([this, menu] { addK1(*menu); }); });
     Memo_In->setFileDropHandler([this](const QString& path) { guarded([this, &path] { LoadIntoMemoIn(path); }); });
+}
+
+void TForm1::connectUndo() {
+    const struct {
+        MemoEdit* memo;
+        LinkedUndo::Area area;
+    } areas[] = {{Memo_In, LinkedUndo::Area::In}, {Memo_Out, LinkedUndo::Area::Out}};
+    for (const auto& [memo, area] : areas) {
+        connect(memo->document(), &QTextDocument::undoCommandAdded, this,
+                [this, area] { undoLinks_.Added(area, replacing_); });
+        connect(memo, &MemoEdit::undoAsked, this, [this] { guarded([this] { undoOrRedo(true); }); });
+        connect(memo, &MemoEdit::redoAsked, this, [this] { guarded([this] { undoOrRedo(false); }); });
+    }
+    auto* undo = new QShortcut(this);
+    undo->setKeys(MemoEdit::UndoKeys());
+    connect(undo, &QShortcut::activated, this, [this] { guarded([this] { undoOrRedo(true); }); });
+    auto* redo = new QShortcut(this);
+    redo->setKeys(MemoEdit::RedoKeys());
+    connect(redo, &QShortcut::activated, this, [this] { guarded([this] { undoOrRedo(false); }); });
+}
+
+void TForm1::undoOrRedo(bool undo) {
+    const QWidget* focus = QApplication::focusWidget();
+    const LinkedUndo::Focus where = focus == Memo_In    ? LinkedUndo::Focus::In
+                                    : focus == Memo_Out ? LinkedUndo::Focus::Out
+                                                        : LinkedUndo::Focus::Elsewhere;
+    const LinkedUndo::Areas areas = undo ? undoLinks_.UndoTargets(where) : undoLinks_.RedoTargets(where);
+    const struct {
+        bool wanted;
+        MemoEdit* memo;
+        LinkedUndo::Area area;
+    } targets[] = {{areas.in, Memo_In, LinkedUndo::Area::In}, {areas.out, Memo_Out, LinkedUndo::Area::Out}};
+    for (const auto& [wanted, memo, area] : targets) {
+        if (!wanted) continue;
+        if (undo && memo->document()->isUndoAvailable()) {
+            memo->undo();
+            undoLinks_.Undone(area);
+        } else if (!undo && memo->document()->isRedoAvailable()) {
+            memo->redo();
+            undoLinks_.Redone(area);
+        }
+    }
+}
+
+template <typename Writes>
+void TForm1::asReplacement(Writes&& writes) {
+    replacing_ = undoLinks_.NewReplacement();
+    const auto done = qScopeGuard([this] { replacing_ = 0; });
+    writes();
 }
 
 template <typename Handler>
@@ -157,6 +234,8 @@ void TForm1::guarded(Handler&& handler) noexcept {
         return;
     } catch (const std::bad_alloc&) {
         message = QStringLiteral("メモリが足りません");
+    } catch (const textfile::Error& e) {
+        message = textfile::messages::WindowMessage(e);
     } catch (const std::exception& e) {
         message = QString::fromUtf8(e.what());
     } catch (...) {
@@ -176,6 +255,11 @@ void TForm1::setTranslators(Translator jb, Translator bj) {
 
 void TForm1::setDialogRunner(DialogRunner runner) { dialogRunner_ = std::move(runner); }
 void TForm1::setErrorReporter(ErrorReporter reporter) { errorReporter_ = std::move(reporter); }
+
+void TForm1::setReadingDictionary(const QString& folder) {
+    readingDictionary_ = folder;
+    kanjiReader_.reset();
+}
 
 // Enter and keypad Enter press the focused button, as on every desktop; a push button
 // outside a dialog takes only Space by itself.
@@ -224,13 +308,13 @@ void TForm1::FormResize() {
 void TForm1::Button_JBClick() {
     const BusyPointer busy;
     const std::u16string result = translateJB_(View(ReadMemoText(*Memo_In)));
-    WriteMemoText(*Memo_Out, Over(result));
+    asReplacement([&] { WriteMemoText(*Memo_Out, Over(result)); });
 }
 
 void TForm1::Button_BJClick() {
     const BusyPointer busy;
     const std::u16string result = translateBJ_(View(ReadMemoText(*Memo_In)));
-    WriteMemoText(*Memo_Out, Over(result));
+    asReplacement([&] { WriteMemoText(*Memo_Out, Over(result)); });
 }
 
 void TForm1::Button_ExcClick() {
@@ -239,8 +323,10 @@ void TForm1::Button_ExcClick() {
     const QString b = ReadMemoText(*Memo_Out);
     // Both or neither: a swap half done would lose a text.
     EnsureAreasCanHold({a, b});
-    WriteMemoText(*Memo_In, b);
-    WriteMemoText(*Memo_Out, a);
+    asReplacement([&] {
+        WriteMemoText(*Memo_In, b);
+        WriteMemoText(*Memo_Out, a);
+    });
 }
 
 void TForm1::Exit1Click() { close(); }
@@ -282,5 +368,55 @@ void TForm1::LoadIntoMemoIn(const QString& path) {
     const QString text = textfile::LoadTextFile(path);
     Memo_In->setUpdatesEnabled(false);
     const auto redraw = qScopeGuard([this] { Memo_In->setUpdatesEnabled(true); });
-    WriteMemoText(*Memo_In, text);
+    asReplacement([&] { WriteMemoText(*Memo_In, text); });
+}
+
+// The dictionary is loaded when the menu first asks for it, not at start-up; while it is
+// missing, each opening of the menu looks again, so that installing it is enough.
+reading::KanjiReader& TForm1::kanjiReader() {
+    if (!kanjiReader_) {
+        const BusyPointer busy;
+        kanjiReader_ = std::make_unique<reading::KanjiReader>(QFile::encodeName(readingDictionary_).toStdString());
+    }
+    return *kanjiReader_;
+}
+
+void TForm1::addK1(QMenu& menu) {
+    menu.setToolTipsVisible(true);
+    try {
+        kanjiReader();
+        K1->setEnabled(true);
+        K1->setToolTip(QString());
+    } catch (const reading::DictionaryMissing& e) {
+        K1->setEnabled(false);
+        K1->setToolTip(QString::fromUtf8(e.what()));
+    }
+    menu.addSeparator();
+    menu.addAction(K1);
+}
+
+// A separate step from the translation, so that the user can correct a misread name in
+// Memo_In before translating it.
+void TForm1::K1Click() {
+    const BusyPointer busy;
+    reading::KanjiReader& reader = kanjiReader();
+    QTextCursor cursor = Memo_In->textCursor();
+    if (!cursor.hasSelection()) {
+        const QString read = FromU16(reader.Read(View(ReadMemoText(*Memo_In))));
+        asReplacement([&] { WriteMemoText(*Memo_In, read); });
+        return;
+    }
+    const QString selected = cursor.selectedText();  // line breaks as U+2029, which insertText takes back
+    const QString read = FromU16(reader.Read(View(selected)));
+    if (read == selected) return;
+    EnsureAreasCanHold({ReadMemoText(*Memo_In), read});
+    const int start = cursor.selectionStart();
+    asReplacement([&] {
+        cursor.beginEditBlock();
+        cursor.insertText(read);
+        cursor.endEditBlock();
+    });
+    // The reading stays selected, to be checked before translating.
+    cursor.setPosition(start, QTextCursor::KeepAnchor);
+    Memo_In->setTextCursor(cursor);
 }

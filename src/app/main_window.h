@@ -1,11 +1,13 @@
 #pragma once
 
 #include "lazy_file_dialog.h"
+#include "linked_undo.h"
 
 #include <QHash>
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +18,10 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QAction;
+
+namespace reading {
+class KanjiReader;
+}
 
 // The main window: two text areas, three buttons and the menu.
 class TForm1 : public QMainWindow {
@@ -34,6 +40,8 @@ public:
     void setTranslators(Translator jb, Translator bj);
     void setDialogRunner(DialogRunner runner);
     void setErrorReporter(ErrorReporter reporter);
+    // The folder of the dictionary for kanji readings; empty: MeCab's own choice.
+    void setReadingDictionary(const QString& folder);
 
     MemoEdit* Memo_In;
     MemoEdit* Memo_Out;
@@ -49,6 +57,8 @@ public:
     QAction* V1;
     LazyFileDialog OpenDialog1;
     LazyFileDialog SaveDialog1;
+    // In Memo_In's context menu, after the standard editing items.
+    QAction* K1;
 
     // Loads a text file into Memo_In, as the Open item and a drop do.
     void LoadIntoMemoIn(const QString& path);
@@ -67,6 +77,7 @@ private:
     void Open1Click();
     void Exit1Click();
     void SaveAs1Click();
+    void K1Click();
 
     int outerHeight() const;
 
@@ -74,6 +85,16 @@ private:
     void createMenu();
     void connectHandlers();
     std::optional<QString> runDialog(QFileDialog& dialog);
+    void connectUndo();
+    // Undo (or redo) where the user is: in the focused area, from a button in the area the
+    // last replacement changed, and in both areas for a swap.
+    void undoOrRedo(bool undo);
+    // Runs a handler's writes as one replacement, whose steps the undo links know.
+    template <typename Writes>
+    void asReplacement(Writes&& writes);
+    // Adds K1 to Memo_In's context menu, enabled when the dictionary loads.
+    void addK1(QMenu& menu);
+    reading::KanjiReader& kanjiReader();
 
     // The edge of every handler: a failure is shown in the error box and goes no further.
     template <typename Handler>
@@ -84,7 +105,11 @@ private:
     DialogRunner dialogRunner_;
     ErrorReporter errorReporter_;
     int laidOutForHeight_ = -1;
+    LinkedUndo undoLinks_;
+    LinkedUndo::Replacement replacing_ = 0;  // while a replacement writes; 0 otherwise
     QHash<const QFileDialog*, QString> confirmed_;  // what each dialog confirmed last
+    QString readingDictionary_;
+    std::unique_ptr<reading::KanjiReader> kanjiReader_;  // loaded when first needed
 };
 
 // The one main window, as the handlers reach it.

@@ -1,7 +1,10 @@
 #include "memo_edit.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QUrl>
 
@@ -19,6 +22,40 @@ std::optional<QString> FirstLocalFile(const QMimeData* mime) {
 }  // namespace
 
 MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+
+QList<QKeySequence> MemoEdit::UndoKeys() { return QKeySequence::keyBindings(QKeySequence::Undo); }
+
+QList<QKeySequence> MemoEdit::RedoKeys() {
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Redo);
+    const QKeySequence ctrlY(Qt::ControlModifier | Qt::Key_Y);
+    if (!keys.contains(ctrlY)) keys << ctrlY;
+    return keys;
+}
+
+bool MemoEdit::event(QEvent* event) {
+    // Not taken here: the keys go on to the window's shortcuts.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
+        if (UndoKeys().contains(key) || RedoKeys().contains(key)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(event);
+}
+
+void MemoEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu(event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction* action : menu->actions()) {
+        const bool undo = action->objectName() == QLatin1String("edit-undo");
+        if (!undo && action->objectName() != QLatin1String("edit-redo")) continue;
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this, undo ? &MemoEdit::undoAsked : &MemoEdit::redoAsked);
+    }
+    emit contextMenuReady(menu);
+    menu->popup(event->globalPos());
+}
 
 void MemoEdit::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QPlainTextEdit>
 
 #include <functional>
 
+class QMenu;
+
 // A text area that either takes dropped files through a handler or refuses them; text
 // dragged within or between areas is ordinary editing either way. Shift+Enter makes a line
-// break like Enter, not a line separator (U+2028) inside the line.
+// break like Enter, not a line separator (U+2028) inside the line. Undo and redo, by key or
+// by the context menu, are left to the window, which knows which areas they concern.
 class MemoEdit : public QPlainTextEdit {
     Q_OBJECT
 
@@ -18,7 +23,19 @@ public:
     // Without a handler, file drops are refused.
     void setFileDropHandler(FileDropHandler handler);
 
+    // The keys of undo and redo: the desktop's, and Ctrl+Y for redo as on other systems.
+    static QList<QKeySequence> UndoKeys();
+    static QList<QKeySequence> RedoKeys();
+
+signals:
+    void undoAsked();
+    void redoAsked();
+    // The context menu, built and about to be shown: the window may add its own items.
+    void contextMenuReady(QMenu* menu);
+
 protected:
+    bool event(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

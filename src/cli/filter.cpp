@@ -1,19 +1,20 @@
 #include "filter.h"
 
+#include "charset_hint.h"
 #include "parallel_translation.h"
 
 #include "engine/stream_translator.h"
 #include "engine/utf8_scan.h"
+#include "reading/stream_reader.h"
 #include "textfile/charset.h"
 #include "textfile/decode.h"
-#include "textfile/messages.h"
 #include "textfile/posix_io.h"
 #include "textfile/stream_decoder.h"
 #include "textfile/stream_encoder.h"
 
-#include <QCoreApplication>
-
+#include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,25 +30,45 @@ std::u16string_view View(const QString& s) {
 QStringView View(const std::u16string& s) { return {s.data(), qsizetype(s.size())}; }
 
 
-// Up to `size` bytes into `buffer`; 0 at the end of the input.
-qsizetype ReadSome(int fd, const QString& name, char* buffer, qsizetype size) {
-    const ssize_t n = textfile::posix::ReadSome(fd, buffer, std::size_t(size));
-    if (n < 0) throw InputError(name, textfile::messages::SystemErrorText(errno));
-    return n;
-}
+// Reads an input in turn, and keeps the start of one that cannot be read again (a pipe, a
+// terminal), for the hint that a decoding error may need.
+class Reader {
+public:
+    Reader(int fd, const QString& name, HeldBytes* held) : fd(fd), name(name), held_(held) {}
+
+    // Up to `size` bytes into `buffer`; 0 at the end of the input.
+    qsizetype Read(char* buffer, qsizetype size) {
+        const ssize_t n = textfile::posix::ReadSome(fd, buffer, std::size_t(size));
+        if (n < 0) throw ReadError(name, errno);
+        if (held_) {
+            held_->Keep(QByteArrayView(buffer, qsizetype(n)));
+            if (n == 0) held_->End();
+        }
+        return n;
+    }
+
+    const int fd;
+    const QString& name;
+
+private:
+    HeldBytes* held_;
+};
 
 // The general way: decode to UTF-16, translate, encode. Serves every character set.
 class DecodingTranslator {
 public:
     DecodingTranslator(textfile::StreamDecoder decoder, bool reverse, const engine::detail::ScanKernel& kernel,
-                       const QByteArray& charset, const QString& name, Sink& sink)
+                       Output& output, const QString& name, reading::KanjiReader* kana)
         : decoder_(std::move(decoder)),
           translator_(reverse ? engine::StreamTranslator::Direction::BJ : engine::StreamTranslator::Direction::JB,
                       kernel),
-          encoder_(charset),
-          charset_(charset),
+          encoder_(output.encoder()),
+          charset_(output.charset()),
           name_(name),
-          sink_(sink) {}
+          sink_(output.sink()) {
+        encoder_.StartText();
+        if (kana) kana_.emplace(*kana);
+    }
 
     void Feed(QByteArrayView bytes) {
         decoder_.Feed(bytes, text_);
@@ -57,47 +78,81 @@ public:
     void Finish() {
         decoder_.Finish(text_);
         pass();
-        translator_.Finish(translated_);
-        write(encoder_.Encode(View(translated_)));
-        write(encoder_.Finish());
+        if (kana_) {
+            read_.clear();
+            kana_->Finish(read_);
+            translator_.Feed(read_, translated_);
+        }
+        finishText();
     }
 
 private:
-    // What came before an invalid sequence is still written, as iconv does.
+    // What came before an invalid sequence is still written, translated as if the input
+    // ended there, as iconv writes what it converted.
     void pass() {
-        translator_.Feed(View(text_), translated_);
+        std::u16string_view text = View(text_);
+        if (kana_) {
+            read_.clear();
+            kana_->Feed(text, read_);
+            if (decoder_.error()) kana_->Finish(read_);
+            text = read_;
+        }
+        translator_.Feed(text, translated_);
         text_.clear();
-        write(encoder_.Encode(View(translated_)));
-        translated_.clear();
-        if (const auto& error = decoder_.error())
-            throw InputError(name_, UndecodableReason(error->offset, error->charset));
+        encode();
+        if (const auto& error = decoder_.error()) {
+            finishText();
+            throw UndecodableError(name_, error->offset, error->charset);
+        }
     }
 
+    void finishText() {
+        translator_.Finish(translated_);
+        encode();
+        write(encoder_.EndText());
+    }
+
+    void encode() {
+        const textfile::Encoded encoded = encoder_.Encode(View(translated_));
+        // Lines are the same in the input and in its translation, so a line names the place.
+        const std::u16string_view piece(translated_);
+        std::size_t upTo = piece.size();
+        if (encoded.unencodable)
+            upTo = std::size_t(std::clamp<qint64>(encoded.unencodable->index - unitsBefore_, 0, qint64(upTo)));
+        lines_ += qint64(std::count(piece.begin(), piece.begin() + std::ptrdiff_t(upTo), u'\n'));
+        unitsBefore_ += qint64(piece.size());
+        translated_.clear();
+        write(encoded);
+    }
+
+    // A character the output's charset cannot hold is this input's failure: the other
+    // inputs still go through.
     void write(const textfile::Encoded& encoded) {
         sink_.Write(encoded.body);
-        if (encoded.unencodable) {
-            const char32_t c = encoded.unencodable->codePoint;
-            const QString reason = QCoreApplication::translate("mazeko-cli", "U+%1 cannot be written in %2")
-                                       .arg(QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'),
-                                            QString::fromLatin1(charset_));
-            throw OutputError(name_ + QStringLiteral(": ") + reason, name_, reason);
-        }
+        if (encoded.unencodable)
+            throw textfile::Error(
+                textfile::Access::Write, name_, textfile::Cause::Unencodable,
+                {.charset = charset_, .character = encoded.unencodable->codePoint, .line = lines_ + 1});
     }
 
     textfile::StreamDecoder decoder_;
     engine::StreamTranslator translator_;
-    textfile::StreamEncoder encoder_;
+    textfile::StreamEncoder& encoder_;  // the output's, shared by the inputs in turn
     QByteArray charset_;
     QString name_;
     Sink& sink_;
+    std::optional<reading::StreamReader> kana_;
     QString text_;
+    std::u16string read_;  // text_ with its kanji read, when kana_ is set
     std::u16string translated_;
+    qint64 unitsBefore_ = 0;  // of the translation, handed to the encoder before this piece
+    qint64 lines_ = 0;        // line breaks before the character being encoded
 };
 
 // UTF-8 in and out, the usual case: translated as bytes, without decoding and encoding
 // every character. `input` is what was read already, from `offset` in the file on.
-void TranslateUtf8(int fd, const QString& name, bool reverse, QByteArray input, qint64 offset, bool atEnd,
-                   Sink& sink, qsizetype pieceSize, const engine::detail::ScanKernel& kernel) {
+void TranslateUtf8(Reader& reader, bool reverse, QByteArray input, qint64 offset, bool atEnd, Sink& sink,
+                   qsizetype pieceSize, const engine::detail::ScanKernel& kernel) {
     const auto scan = reverse ? kernel.reverse : kernel.forward;
     QByteArray output;
     for (;;) {
@@ -109,34 +164,60 @@ void TranslateUtf8(int fd, const QString& name, bool reverse, QByteArray input, 
         offset += qint64(r.consumed);
         if (r.invalid) {
             const auto valid = engine::detail::ValidUtf8Prefix(std::string_view(input.constData(), std::size_t(input.size())));
-            throw InputError(name, UndecodableReason(offset + qint64(valid), "UTF-8"));
+            throw UndecodableError(reader.name, offset + qint64(valid), "UTF-8");
         }
         if (atEnd) return;
         const qsizetype held = input.size();
         input.resize(held + pieceSize);
-        const qsizetype n = ReadSome(fd, name, input.data() + held, pieceSize);
+        const qsizetype n = reader.Read(input.data() + held, pieceSize);
         input.resize(held + n);
         atEnd = n == 0;
     }
 }
 
+// Where the unread text of a regular file starts: `buffered` bytes before its offset.
+std::optional<qint64> RegularFilePosition(int fd, qsizetype buffered) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    const off_t position = ::lseek(fd, 0, SEEK_CUR);
+    if (position < 0) return std::nullopt;
+    return qint64(position) - buffered;
+}
+
+void LeaveAt(int fd, qint64 offset) { ::lseek(fd, off_t(offset), SEEK_SET); }
+
 }  // namespace
 
-QString UndecodableReason(qint64 offset, const QByteArray& charset) {
-    return QCoreApplication::translate("mazeko-cli", "byte %1 is not valid %2")
-        .arg(QString::number(offset), QString::fromLatin1(charset));
+textfile::Error ReadError(const QString& name, int errorNumber) {
+    return textfile::Error(textfile::Access::Read, name, textfile::Cause::System, {.errorNumber = errorNumber});
 }
 
-textfile::Error InputError(const QString& name, const QString& reason) {
-    return textfile::Error(name + QStringLiteral(": ") + reason, name, reason);
-}
-
-void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray& charset, Sink& sink) {
-    TranslateStream(fd, name, reverse, charset, sink, StreamOptions{});
+textfile::Error UndecodableError(const QString& name, qint64 offset, const QByteArray& charset) {
+    return textfile::Error(textfile::Access::Read, name, textfile::Cause::Undecodable,
+                           {.byteOffset = offset, .charset = charset});
 }
 
 void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray& charset, Sink& sink,
                      const StreamOptions& options) {
+    Output output(charset, sink);
+    try {
+        TranslateStream(fd, name, reverse, charset, output, options);
+    } catch (const OutputError&) {
+        throw;
+    } catch (const textfile::Error&) {
+        output.Finish();
+        throw;
+    }
+    output.Finish();
+}
+
+namespace {
+
+void Translate(Reader& reader, bool reverse, const QByteArray& inputCharset, Output& output,
+               const StreamOptions& options) {
+    const int fd = reader.fd;
+    const QString& name = reader.name;
+    Sink& sink = output.sink();
     const qsizetype pieceSize = options.pieceSize;
     // Enough of the start to know the mark, and no more: a terminal sends a line at a time.
     QByteArray head;
@@ -144,38 +225,81 @@ void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray
     while (!textfile::MarkDecided(head) && !atEnd) {
         const qsizetype held = head.size();
         head.resize(held + pieceSize);
-        const qsizetype n = ReadSome(fd, name, head.data() + held, pieceSize);
+        const qsizetype n = reader.Read(head.data() + held, pieceSize);
         head.resize(held + n);
         atEnd = n == 0;
     }
     const textfile::Mark mark = textfile::DetectMark(head);
     const bool utf8Input = mark.encoding == textfile::Encoding::Utf8 ||
-                           (mark.encoding == textfile::Encoding::Locale && textfile::IsUtf8(charset));
+                           (mark.encoding == textfile::Encoding::Locale && textfile::IsUtf8(inputCharset));
     const engine::detail::ScanKernel& kernel = options.kernel ? *options.kernel : engine::detail::ActiveScanKernel();
-    if (utf8Input && textfile::IsUtf8(charset)) {
-        struct stat info {};
-        // Pipes and terminals stay sequential: their text arrives as it is written.
-        if (options.parallelPieceSize > 0 && !atEnd && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-            qint64(info.st_size) - mark.length >= 4 * qint64(options.parallelPieceSize)) {
-            const std::optional<qint64> rest =
-                TranslateInParallel(fd, mark.length, name, reverse, kernel, options.parallelPieceSize, sink);
-            if (!rest) return;
-            if (::lseek(fd, off_t(*rest), SEEK_SET) < 0) throw InputError(name, textfile::messages::SystemErrorText(errno));
-            return TranslateUtf8(fd, name, reverse, QByteArray(), *rest, false, sink, pieceSize, kernel);
+    // Readings need the text decoded, whatever its character set.
+    if (utf8Input && textfile::IsUtf8(output.charset()) && !options.kana) {
+        if (options.parallelPieceSize > 0 && !atEnd) {
+            // The text starts where the descriptor stood before the head was read, as cat
+            // reads on from there: an earlier reader may have taken part of the file.
+            const std::optional<qint64> start = RegularFilePosition(fd, head.size() - mark.length);
+            struct stat info {};
+            // Pipes and terminals stay sequential: their text arrives as it is written.
+            if (start && ::fstat(fd, &info) == 0 &&
+                qint64(info.st_size) - *start >= 4 * qint64(options.parallelPieceSize)) {
+                ParallelProgress progress;
+                progress.origin = *start - mark.length;
+                progress.reached = *start;
+                try {
+                    TranslateInParallel(fd, name, reverse, kernel, options.parallelPieceSize, sink, progress);
+                } catch (...) {
+                    LeaveAt(fd, progress.reached);
+                    throw;
+                }
+                // Left at the end of what was read, as a sequential read would leave it.
+                if (progress.finished) return LeaveAt(fd, progress.reached);
+                LeaveAt(fd, progress.reached);
+                return TranslateUtf8(reader, reverse, QByteArray(), progress.reached - progress.origin, false, sink,
+                                     pieceSize, kernel);
+            }
         }
-        return TranslateUtf8(fd, name, reverse, head.sliced(mark.length), mark.length, atEnd, sink, pieceSize, kernel);
+        return TranslateUtf8(reader, reverse, head.sliced(mark.length), mark.length, atEnd, sink, pieceSize, kernel);
     }
 
-    DecodingTranslator translator(textfile::StreamDecoder(charset, mark.encoding, mark.length), reverse, kernel, charset,
-                                  name, sink);
+    DecodingTranslator translator(textfile::StreamDecoder(inputCharset, mark.encoding, mark.length), reverse, kernel,
+                                  output, name, reverse ? nullptr : options.kana);
     translator.Feed(QByteArrayView(head).sliced(mark.length));
     QByteArray piece(pieceSize, Qt::Uninitialized);
     while (!atEnd) {
-        const qsizetype n = ReadSome(fd, name, piece.data(), pieceSize);
+        const qsizetype n = reader.Read(piece.data(), pieceSize);
         atEnd = n == 0;
         translator.Feed(QByteArrayView(piece.constData(), n));
     }
     translator.Finish();
+}
+
+}  // namespace
+
+void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray& inputCharset, Output& output,
+                     const StreamOptions& options) {
+    // A regular file can be read again for the hint, from where the input began; anything
+    // else keeps its start as it is read.
+    struct stat info {};
+    const off_t start = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? ::lseek(fd, 0, SEEK_CUR) : off_t(-1);
+    HeldBytes held;
+    Reader reader(fd, name, start < 0 ? &held : nullptr);
+    try {
+        Translate(reader, reverse, inputCharset, output, options);
+    } catch (const textfile::Error& e) {
+        if (e.cause() != textfile::Cause::Undecodable) throw;
+        FileBytes file(fd, qint64(start));
+        std::optional<QByteArray> hint;
+        try {
+            hint = CharsetHint(start < 0 ? static_cast<InputBytes&>(held) : file, e.details().charset);
+        } catch (const std::exception&) {
+            // Without a hint, the error itself still says what is wrong.
+        }
+        if (!hint) throw;
+        textfile::ErrorDetails details = e.details();
+        details.hint = *hint;
+        throw textfile::Error(e.access(), e.file(), e.cause(), std::move(details));
+    }
 }
 
 }  // namespace cli

@@ -5,14 +5,16 @@
 #include <QString>
 
 #include "engine/scan_kernels.h"
+#include "reading/kanji_reader.h"
 #include "textfile/error.h"
+#include "textfile/stream_encoder.h"
 
 namespace cli {
 
 // A failure of the output, after which nothing more can be written.
 class OutputError : public textfile::Error {
 public:
-    using textfile::Error::Error;
+    explicit OutputError(textfile::Error error) : textfile::Error(std::move(error)) {}
 };
 
 // Where the translated bytes go. Write throws OutputError on failure.
@@ -22,13 +24,24 @@ public:
     virtual void Write(QByteArrayView bytes) = 0;
 };
 
-// Reads `fd` to its end as one text, and writes its translation to `sink` in the locale's
-// character set, piece by piece, in memory that does not grow with the input. After each
-// read it writes all that the input so far decides, so that a line typed at a terminal
-// comes back at once. `name` is how failures name the input. Throws textfile::Error for
-// the input (file() is `name`), among them a byte sequence that is not valid in the
-// input's character set, named by its offset; OutputError for the output.
-void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray& charset, Sink& sink);
+// The output of a run: its character set, where its bytes go, and the converter, whose
+// state lasts from one input to the next so that the inputs come out as one text (iconv's
+// UTF-16 writes its mark once, at the start; ISO-2022-JP returns to ASCII once, at the end).
+class Output {
+public:
+    Output(QByteArray charset, Sink& sink) : charset_(charset), encoder_(std::move(charset)), sink_(sink) {}
+
+    const QByteArray& charset() const { return charset_; }
+    Sink& sink() { return sink_; }
+    textfile::StreamEncoder& encoder() { return encoder_; }
+    // Ends the output in its charset's initial state; after the last input.
+    void Finish() { sink_.Write(encoder_.Finish().body); }
+
+private:
+    QByteArray charset_;
+    textfile::StreamEncoder encoder_;
+    Sink& sink_;
+};
 
 struct StreamOptions {
     qsizetype pieceSize = 64 * 1024;                  // how much is read at a time
@@ -36,14 +49,28 @@ struct StreamOptions {
     // A regular UTF-8 file of at least four such pieces is translated on two threads;
     // 0: never.
     qsizetype parallelPieceSize = 512 * 1024;
+    // Reads the kanji as kana, a line at a time, before a forward translation; nullptr: none.
+    reading::KanjiReader* kana = nullptr;
 };
+
+// Reads `fd` to its end as one text, in `inputCharset` unless it starts with a byte-order
+// mark, and writes its translation to `output`, piece by piece, in memory that does not
+// grow with the input. After each read it writes all that the input so far decides, so
+// that a line typed at a terminal comes back at once. `name` is how failures name the
+// input. Throws textfile::Error for the input (file() is `name`): among them a byte
+// sequence that is not valid in the input's character set (Cause::Undecodable, with what
+// the input looks like when the charset detector names a charset it is valid in) and a
+// character the output's character set cannot hold (Cause::Unencodable); OutputError for
+// the output.
+void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray& inputCharset, Output& output,
+                     const StreamOptions& options = {});
+// One input, in and out in `charset`, as a run of its own.
 void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray& charset, Sink& sink,
-                     const StreamOptions& options);
+                     const StreamOptions& options = {});
 
-// The failure of an input, worded "NAME: reason".
-textfile::Error InputError(const QString& name, const QString& reason);
-
-// The reason for bytes that are not valid in the input's character set.
-QString UndecodableReason(qint64 offset, const QByteArray& charset);
+// The failure to read an input.
+textfile::Error ReadError(const QString& name, int errorNumber);
+// Bytes that are not valid in the input's character set, at `offset` from its start.
+textfile::Error UndecodableError(const QString& name, qint64 offset, const QByteArray& charset);
 
 }  // namespace cli

@@ -1,10 +1,14 @@
+#include "error_text.h"
 #include "filter.h"
 #include "options.h"
+#include "standard_descriptors.h"
 
 #include "engine/scan_kernels.h"
 #include "i18n/translations.h"
+#include "reading/kanji_reader.h"
 #include "textfile/atomic_file.h"
 #include "textfile/charset.h"
+#include "textfile/encode.h"
 #include "textfile/error.h"
 #include "textfile/interrupt_cleanup.h"
 #include "textfile/messages.h"
@@ -12,7 +16,6 @@
 #include "textfile/posix_io.h"
 
 #include <QCoreApplication>
-#include <QStringEncoder>
 
 #include <cerrno>
 #include <cstdlib>
@@ -24,48 +27,25 @@
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("mazeko-cli", text); }
-
-// The reason in the user's language: the shared text-file code words its reasons for the
-// window, in Japanese.
-QString ReasonOf(const textfile::Error& error) {
-    switch (error.cause()) {
-    case textfile::Cause::Worded:
-        break;
-    case textfile::Cause::System:
-        return textfile::messages::SystemErrorText(error.errorNumber());
-    case textfile::Cause::NotRegularFile:
-        return Tr("not a regular file");
-    case textfile::Cause::IncompleteWrite:
-        return Tr("%1; the file may now be incomplete").arg(textfile::messages::SystemErrorText(error.errorNumber()));
-    }
-    return error.reason();
-}
-
 void Print(int fd, const QString& text) {
-    const QByteArray bytes = QStringEncoder(textfile::LocaleCharset().constData()).encode(text);
-    textfile::posix::WriteAll(fd, bytes);
+    textfile::posix::WriteAll(fd, textfile::EncodeReplacing(text, textfile::LocaleCharset()));
 }
 
-// One line, "mazeko-cli: FILE: reason" where the failure names a file.
-void Complain(const textfile::Error& error) {
-    QString message = error.file().isEmpty() ? QString::fromUtf8(error.what())
-                                             : QStringLiteral("%1: %2").arg(error.file(), ReasonOf(error));
-    // The shared messages end in a blank meant for the window's error box.
-    while (message.endsWith(QLatin1Char(' '))) message.chop(1);
-    Print(STDERR_FILENO, QStringLiteral("mazeko-cli: %1\n").arg(message));
-}
+// One line: "mazeko-cli: message".
+void Complain(const QString& message) { Print(STDERR_FILENO, QStringLiteral("mazeko-cli: %1\n").arg(message)); }
 
-void Complain(const QString& message) { Complain(textfile::Error(message)); }
+// "mazeko-cli: FILE: reason".
+void Complain(const textfile::Error& error) { Complain(cli::ErrorLine(error)); }
 
 class StandardOutput : public cli::Sink {
 public:
     void Write(QByteArrayView bytes) override {
-        if (const int error = textfile::posix::WriteAll(STDOUT_FILENO, bytes)) {
-            const QString reason = textfile::messages::SystemErrorText(error);
-            const QString name = Tr("standard output");
-            throw cli::OutputError(name + QStringLiteral(": ") + reason, name, reason, textfile::Cause::System, error);
-        }
+        const int error =
+            cli::WasClosedAtStart(STDOUT_FILENO) ? EBADF : textfile::posix::WriteAll(STDOUT_FILENO, bytes);
+        if (error)
+            throw cli::OutputError(textfile::Error(textfile::Access::Write,
+                                                   QCoreApplication::translate("mazeko-cli", "standard output"),
+                                                   textfile::Cause::System, {.errorNumber = error}));
     }
 };
 
@@ -76,7 +56,7 @@ public:
         try {
             file_.Write(bytes);
         } catch (const textfile::Error& e) {
-            throw cli::OutputError(QString::fromUtf8(e.what()), e.file(), e.reason(), e.cause(), e.errorNumber());
+            throw cli::OutputError(e);
         }
     }
     void Commit() { file_.Commit(); }
@@ -100,7 +80,10 @@ bool IsSameFile(int fd, const std::optional<struct stat>& output) {
 }
 
 int Run(const cli::Options& options) {
-    const QByteArray charset = textfile::LocaleCharset();
+    // Loaded first: without its dictionary nothing is read or written.
+    const std::unique_ptr<reading::KanjiReader> kana = options.kana ? std::make_unique<reading::KanjiReader>() : nullptr;
+    const QByteArray inputCharset = options.fromCode.isEmpty() ? textfile::LocaleCharset() : options.fromCode;
+    const QByteArray outputCharset = options.toCode.isEmpty() ? textfile::LocaleCharset() : options.toCode;
     std::unique_ptr<OutputFile> outputFile;
     StandardOutput standardOutput;
     std::optional<struct stat> outputToWatch;
@@ -112,6 +95,7 @@ int Run(const cli::Options& options) {
         outputToWatch = RegularOutputFile();
     }
     cli::Sink& sink = outputFile ? static_cast<cli::Sink&>(*outputFile) : standardOutput;
+    cli::Output output(outputCharset, sink);
 
     const QList<QByteArray> inputs = options.inputs.isEmpty() ? QList<QByteArray>{"-"} : options.inputs;
     bool failed = false;
@@ -119,13 +103,16 @@ int Run(const cli::Options& options) {
         // Like cat: a bad input is reported and the others still go through.
         try {
             const bool standardInput = input == "-";
-            const QString shown = standardInput ? Tr("standard input") : textfile::messages::ShownName(input);
+            const QString shown = standardInput ? QCoreApplication::translate("mazeko-cli", "standard input")
+                                                : textfile::messages::ShownName(input);
             textfile::posix::UniqueFd owned;
             if (!standardInput) owned.reset(textfile::OpenForReading(input, shown, textfile::Accept::RegularOrFifo));
+            if (standardInput && cli::WasClosedAtStart(STDIN_FILENO))
+                throw cli::ReadError(shown, EBADF);
             const int fd = standardInput ? STDIN_FILENO : owned.get();
             if (IsSameFile(fd, outputToWatch))
-                throw cli::InputError(shown, Tr("input file is output file"));
-            cli::TranslateStream(fd, shown, options.reverse, charset, sink);
+                throw textfile::Error(textfile::Access::Read, shown, textfile::Cause::SameAsOutput);
+            cli::TranslateStream(fd, shown, options.reverse, inputCharset, output, {.kana = kana.get()});
         } catch (const cli::OutputError&) {
             throw;
         } catch (const textfile::Error& e) {
@@ -133,6 +120,7 @@ int Run(const cli::Options& options) {
             failed = true;
         }
     }
+    output.Finish();
     // An output file is all or nothing: after a failed input it is not written at all.
     if (outputFile && !failed) outputFile->Commit();
     return failed ? 1 : 0;
@@ -141,6 +129,7 @@ int Run(const cli::Options& options) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    cli::HoldClosedStandardDescriptors();
     // For the translators, which follow LC_MESSAGES; it also takes the locale from the
     // environment, as the charset needs.
     QCoreApplication app(argc, argv);
@@ -153,7 +142,7 @@ int main(int argc, char* argv[]) {
     if (const char* forced = std::getenv("MAZEKO_SCAN"); forced && *forced && !engine::detail::FindScanKernel(forced)) {
         QStringList names;
         for (const auto& kernel : engine::detail::AvailableScanKernels()) names << QString::fromLatin1(kernel.name);
-        Complain(Tr("MAZEKO_SCAN: no scan path '%1' on this CPU (it has: %2)")
+        Complain(QCoreApplication::translate("mazeko-cli", "MAZEKO_SCAN: no scan path '%1' on this CPU (it has: %2)")
                      .arg(QString::fromLocal8Bit(forced), names.join(QStringLiteral(", "))));
         return 2;
     }
@@ -168,7 +157,8 @@ int main(int argc, char* argv[]) {
     if (const auto* error = std::get_if<cli::UsageError>(&command)) {
         Complain(error->message);
         Print(STDERR_FILENO, cli::UsageLine() + QLatin1Char('\n') +
-                                 Tr("Try '%1 --help' for more information.").arg(QStringLiteral("mazeko-cli")) +
+                                 QCoreApplication::translate("mazeko-cli", "Try '%1 --help' for more information.")
+                                     .arg(QStringLiteral("mazeko-cli")) +
                                  QLatin1Char('\n'));
         return 2;
     }
@@ -177,7 +167,11 @@ int main(int argc, char* argv[]) {
     } catch (const textfile::Error& e) {
         Complain(e);
     } catch (const std::bad_alloc&) {
-        Complain(Tr("out of memory"));
+        Complain(QCoreApplication::translate("mazeko-cli", "out of memory"));
+    } catch (const reading::DictionaryMissing& e) {
+        Complain(QCoreApplication::translate(
+                     "mazeko-cli", "kanji cannot be read as kana without their dictionary (%1); install the package %2")
+                     .arg(QString::fromStdString(e.detail()), QString::fromUtf8(reading::kDictionaryPackage)));
     }
     return 1;
 }

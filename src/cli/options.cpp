@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "engine/scan_kernels.h"
+#include "textfile/iconv_codec.h"
 #include "textfile/messages.h"
 
 #include <QCommandLineParser>
@@ -11,8 +12,6 @@ namespace cli {
 namespace {
 
 const QString kProgram = QStringLiteral("mazeko-cli");
-
-QString Tr(const char* text) { return QCoreApplication::translate("mazeko-cli", text); }
 
 }  // namespace
 
@@ -37,11 +36,16 @@ Command ParseArguments(const QList<QByteArray>& arguments) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     const QCommandLineOption reverse(QStringList{QStringLiteral("r"), QStringLiteral("reverse")});
+    const QCommandLineOption kana(QStringList{QStringLiteral("k"), QStringLiteral("kana")});
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QString(),
                                     QStringLiteral("OUTPUT"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({reverse, output, help, version});
+    const QCommandLineOption fromCode(QStringList{QStringLiteral("f"), QStringLiteral("from-code")}, QString(),
+                                      QStringLiteral("NAME"));
+    const QCommandLineOption toCode(QStringList{QStringLiteral("t"), QStringLiteral("to-code")}, QString(),
+                                    QStringLiteral("NAME"));
+    parser.addOptions({reverse, kana, output, help, version, fromCode, toCode});
     if (!parser.parse(Carried(arguments))) {
         // Parsed again as text, so that the message shows a wrong option as it was typed.
         parser.parse(Readable(arguments));
@@ -49,34 +53,64 @@ Command ParseArguments(const QList<QByteArray>& arguments) {
     }
     if (parser.isSet(help)) return ShowHelp{};
     if (parser.isSet(version)) return ShowVersion{};
-    if (parser.values(output).size() > 1) return UsageError{Tr("-o may be given only once")};
+    if (parser.values(output).size() > 1)
+        return UsageError{QCoreApplication::translate("mazeko-cli", "-o may be given only once")};
 
     Options options;
     options.reverse = parser.isSet(reverse);
+    options.kana = parser.isSet(kana);
+    // Readings are for Japanese; Monyo-go read as Japanese would only be misread.
+    if (options.kana && options.reverse)
+        return UsageError{QCoreApplication::translate("mazeko-cli", "--kana cannot be used with --reverse")};
     options.output = parser.value(output).toLatin1();
-    if (parser.isSet(output) && options.output.isEmpty()) return UsageError{Tr("-o needs the name of an output file")};
+    if (parser.isSet(output) && options.output.isEmpty())
+        return UsageError{QCoreApplication::translate("mazeko-cli", "-o needs the name of an output file")};
     for (const QString& input : parser.positionalArguments()) options.inputs << input.toLatin1();
+    for (const auto& [option, code] : {std::pair(&fromCode, &options.fromCode), std::pair(&toCode, &options.toCode)}) {
+        if (!parser.isSet(*option)) continue;
+        const QString name = QStringLiteral("--") + option->names().constLast();
+        if (parser.values(*option).size() > 1)
+            return UsageError{QCoreApplication::translate("mazeko-cli", "%1 may be given only once").arg(name)};
+        *code = parser.value(*option).toLatin1();
+        if (!textfile::IconvKnows(*code))
+            return UsageError{
+                QCoreApplication::translate("mazeko-cli", "%1: unknown character set '%2' (iconv -l lists them)")
+                    .arg(name, textfile::messages::ShownName(*code))};
+    }
     return options;
 }
 
-QString UsageLine() { return Tr("Usage: %1 [--reverse] [-o OUTPUT] [FILE ...]").arg(kProgram); }
+QString UsageLine() {
+    return QCoreApplication::translate("mazeko-cli", "Usage: %1 [--reverse] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]")
+        .arg(kProgram);
+}
 
 QString HelpText() {
     return UsageLine() + QLatin1Char('\n') +
-           Tr("Translates Japanese into Monyo-go (with --reverse, Monyo-go back into Japanese).\n"
+           QCoreApplication::translate("mazeko-cli",
+              "Translates Japanese into Monyo-go (with --reverse, Monyo-go back into Japanese).\n"
               "With no FILE, or when FILE is -, reads standard input.\n"
               "A FILE with a UTF-8 or UTF-16 byte-order mark is read as the mark says, any other\n"
-              "in the locale's character set; input that is not valid there is an error.\n"
-              "The result is written in the locale's character set, without a mark; line\n"
-              "breaks pass through unchanged.\n"
+              "in the locale's character set or -f's; input that is not valid there is an error.\n"
+              "The result is written in the locale's character set or -t's, without a mark\n"
+              "(iconv's UTF-16 and UTF-32 start with one); line breaks pass through unchanged.\n"
               "\n"
               "  -r, --reverse      Monyo-go to Japanese\n"
+              "  -k, --kana         read kanji as kana first, line by line, so that they are\n"
+              "                     translated too; the readings come from MeCab's IPADIC\n"
+              "                     dictionary (package mecab-ipadic-utf8) and can be wrong\n"
+              "                     for names and rare words\n"
+              "  -f, --from-code=NAME\n"
+              "                     read input without a byte-order mark in character set NAME\n"
+              "  -t, --to-code=NAME write the result in character set NAME\n"
+              "                     (NAME: any that iconv -l lists)\n"
               "  -o, --output=FILE  write the result to FILE, replacing it only once complete\n"
               "                     (- is standard output)\n"
               "  -h, --help         show this help and exit\n"
               "      --version      show the version and exit\n"
               "\n"
-              "Exit status: 0 success, 1 a file could not be read or written, 2 wrong usage.\n");
+              "Exit status: 0 success, 1 a file could not be read or written (or, with --kana,\n"
+              "the dictionary is missing), 2 wrong usage.\n");
 }
 
 QString VersionText() {

@@ -12,8 +12,13 @@ namespace cli {
 // character set, and must still open that file and no other.
 struct Options {
     bool reverse = false;
+    bool kana = false;         // kanji read as kana before the translation
     QByteArray output;         // empty, or "-" given: standard output
     QList<QByteArray> inputs;  // "-" is standard input; none means standard input
+    // Character sets by the system's names (iconv -l); empty: the locale's. A byte-order
+    // mark still decides an input's.
+    QByteArray fromCode;
+    QByteArray toCode;
 };
 
 struct ShowHelp {};

@@ -1,7 +1,7 @@
 #include "parallel_translation.h"
 
 #include "engine/utf8_scan.h"
-#include "textfile/messages.h"
+#include "textfile/interrupt_cleanup.h"
 #include "textfile/posix_io.h"
 
 #include <cerrno>
@@ -17,6 +17,11 @@ namespace cli {
 
 namespace {
 
+// A piece has one writer at a time. The pair's first piece belongs to the main thread. The
+// second belongs to the worker while its job runs, except that the main thread may read
+// start, input and atEnd once the job's promise says they are read (the worker then writes
+// only output, written and invalidAt, which are other memory locations), and everything
+// after Worker::Wait.
 struct Piece {
     qint64 start = 0;
     QByteArray input;          // ends after an ASCII byte, or at the end of the file
@@ -31,7 +36,7 @@ bool ReadPiece(int fd, qint64 start, qsizetype size, const QString& name, Piece&
     piece.start = start;
     piece.input.resize(size);
     const ssize_t filled = textfile::posix::PreadAll(fd, piece.input.data(), std::size_t(size), off_t(start));
-    if (filled < 0) throw InputError(name, textfile::messages::SystemErrorText(errno));
+    if (filled < 0) throw ReadError(name, errno);
     piece.atEnd = filled < size;
     piece.input.truncate(filled);
     if (piece.atEnd) return true;
@@ -57,7 +62,12 @@ void Translate(Piece& piece, bool reverse, const engine::detail::ScanKernel& ker
 // back to the thread that waits for it.
 class Worker {
 public:
-    Worker() : thread_([this] { run(); }) {}
+    // Started with the cleanup's signals blocked, which it inherits: they must reach the
+    // main thread, whose handler removes the temporary file that the main thread owns.
+    Worker() {
+        textfile::interrupt_cleanup::SignalsHeld held;
+        thread_ = std::thread([this] { run(); });
+    }
     ~Worker() {
         {
             std::lock_guard lock(mutex_);
@@ -107,13 +117,18 @@ private:
     std::function<void()> job_;
     std::exception_ptr failure_;
     bool stopping_ = false;
-    std::thread thread_;
+    std::thread thread_;  // last: started once the rest is ready
 };
 
 // Writes what the piece translated; an invalid byte ends the input there.
-void Deliver(const Piece& piece, const QString& name, Sink& sink) {
+void Deliver(const Piece& piece, const QString& name, Sink& sink, ParallelProgress& progress) {
     sink.Write(QByteArrayView(piece.output.constData(), piece.written));
-    if (piece.invalidAt) throw InputError(name, UndecodableReason(*piece.invalidAt, "UTF-8"));
+    if (piece.invalidAt) {
+        progress.reached = *piece.invalidAt;
+        throw UndecodableError(name, *piece.invalidAt - progress.origin, "UTF-8");
+    }
+    progress.reached = piece.start + piece.input.size();
+    progress.finished = piece.atEnd;
 }
 
 // Waits for the worker's job, whose exception is dropped when another one is already on
@@ -142,17 +157,16 @@ private:
 // The pieces go in pairs, the first translated here and the second by the worker, which
 // reads it itself as soon as the first is read: each read overlaps the other thread's
 // translating, and each piece still starts exactly where the one before it was cut.
-std::optional<qint64> TranslateInParallel(int fd, qint64 offset, const QString& name, bool reverse,
-                                          const engine::detail::ScanKernel& kernel, qsizetype pieceSize, Sink& sink) {
+void TranslateInParallel(int fd, const QString& name, bool reverse, const engine::detail::ScanKernel& kernel,
+                         qsizetype pieceSize, Sink& sink, ParallelProgress& progress) {
     Worker worker;
     Piece first;
     Piece second;
-    if (!ReadPiece(fd, offset, pieceSize, name, first)) return offset;
-    for (qint64 next = offset + first.input.size();;) {
+    if (!ReadPiece(fd, progress.reached, pieceSize, name, first)) return;
+    for (qint64 next = first.start + first.input.size();;) {
         if (first.atEnd) {
             Translate(first, reverse, kernel);
-            Deliver(first, name, sink);
-            return std::nullopt;
+            return Deliver(first, name, sink, progress);
         }
         std::promise<bool> secondRead;  // whether it has an ASCII byte to cut after
         std::future<bool> secondCut = secondRead.get_future();
@@ -167,12 +181,11 @@ std::optional<qint64> TranslateInParallel(int fd, qint64 offset, const QString& 
         });
         JobGuard job(worker);
         Translate(first, reverse, kernel);
-        Deliver(first, name, sink);
-        if (!secondCut.get()) return next;
+        Deliver(first, name, sink, progress);
+        if (!secondCut.get()) return;
         if (second.atEnd) {
             job.Wait();
-            Deliver(second, name, sink);
-            return std::nullopt;
+            return Deliver(second, name, sink, progress);
         }
         // The next pair's first piece, read while the worker translates; its failure
         // comes after the second piece's output, as it would in order.
@@ -185,9 +198,9 @@ std::optional<qint64> TranslateInParallel(int fd, qint64 offset, const QString& 
             thirdFailure = std::current_exception();
         }
         job.Wait();
-        Deliver(second, name, sink);
+        Deliver(second, name, sink, progress);
         if (thirdFailure) std::rethrow_exception(thirdFailure);
-        if (!thirdCut) return third;
+        if (!thirdCut) return;
         next = third + first.input.size();
     }
 }

@@ -4,6 +4,7 @@
 // character. Internal, and in an unnamed namespace for the same reason as
 // utf8_scan_steps.h.
 
+#include <cassert>
 #include <cstdint>
 
 namespace engine::detail {
@@ -28,6 +29,7 @@ inline std::uint64_t DroppedBrow(std::uint64_t keeps, std::uint64_t brow, unsign
     const std::uint64_t pairedRuns = brow & ~((brow + pairedStarts) & brow);
     const std::uint64_t oddInRun = (evenRuns & ~kEven) | (brow & ~evenRuns & kEven);
     const std::uint64_t dropped = brow & (pairedRuns ^ oddInRun);
+    assert(characters >= 1 && characters <= 64);  // the shifts below need a last character
     const unsigned last = characters - 1;
     canPair = ((keeps | (brow & ~dropped)) >> last) & 1;
     lastDropped = (dropped >> last) & 1;

@@ -9,6 +9,7 @@
 
 #include <immintrin.h>
 
+#include <cassert>
 #include <cstdint>
 
 namespace engine::detail {
@@ -50,6 +51,7 @@ struct ForwardPlan {
 };
 
 inline ForwardPlan PlanForward(std::uint64_t takes, std::uint64_t small, std::uint64_t starts, unsigned end) noexcept {
+    assert(starts != 0);  // __builtin_clzll(0) is undefined
     const unsigned last = 63 - unsigned(__builtin_clzll(starts));
     const unsigned length = ((takes >> last) & 1) ? last : end;
     return {length, takes & ~(small >> 3) & Below(length)};

@@ -15,8 +15,9 @@ struct Utf8ScanResult {
 
 // `out` must hold 2 * bytes.size() + 4 bytes. Unless `atEnd`, the last code point is left
 // unconsumed when what follows can still change its translation (as in the UTF-16 scans),
-// and so is an incomplete sequence at the end. On invalid UTF-8 the scan stops there, by
-// the same rule for the code point before it.
+// and so is an incomplete sequence at the end. On invalid UTF-8 the scan stops there with
+// `consumed` at the invalid sequence, having written the valid text before it as it would
+// at the end of the input.
 Utf8ScanResult ScanJBUtf8(std::string_view bytes, bool atEnd, char* out) noexcept;
 
 // The length of the longest prefix made of whole, valid UTF-8 sequences: where the first

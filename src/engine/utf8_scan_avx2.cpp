@@ -1,6 +1,8 @@
 // Built with AVX2 and BMI2, and called only where the CPU has them (scan_kernels.cpp).
 #include "utf8_scan_avx2.h"
 
+#include <cassert>
+
 #include "utf8_block_masks.h"
 
 #include <array>
@@ -169,6 +171,7 @@ inline __m256i Rows(unsigned row) {
 // One block of 64 bytes at s.i (at least 2: the kana are looked up from where they end,
 // two bytes back), if it holds only ASCII and three-byte characters (see PlanForward).
 inline bool ForwardBlock(State& s, const unsigned char* in, char* out) noexcept {
+    assert(s.i >= 2);  // the loads below start two bytes before the block
     const unsigned char* p = in + s.i;
     BlockBits bits{};
     std::uint64_t takesAtEnd = 0, smallAtEnd = 0;
@@ -270,7 +273,7 @@ Utf8ScanResult Scan(std::string_view text, bool atEnd, char* out) noexcept {
         } else {
             if (ReverseBlock(s, in, out)) continue;
         }
-        if (!Steps<Forward>(in, n, s.i + kBlock, out, s)) return Stop<Forward>(s, in, true);
+        if (!Steps<Forward>(in, n, s.i + kBlock, out, s)) return Stop<Forward>(s, in, out, true);
     }
     return ScanFrom<Forward>(text, atEnd, out, s);
 }

@@ -184,7 +184,7 @@ Utf8ScanResult Scan(std::string_view text, bool atEnd, char* out) noexcept {
                 ReverseBlock(s, b, out);
             continue;
         }
-        if (!Steps<Forward>(in, n, s.i + kBlock, out, s)) return Stop<Forward>(s, in, true);
+        if (!Steps<Forward>(in, n, s.i + kBlock, out, s)) return Stop<Forward>(s, in, out, true);
     }
     return ScanFrom<Forward>(text, atEnd, out, s);
 }

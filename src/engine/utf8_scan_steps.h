@@ -166,18 +166,23 @@ inline State TakeAsciiWindow(State s, const unsigned char* in, char* out) noexce
     return s;
 }
 
-// When the scan stops early, at the end of the bytes or before invalid ones, the last code
-// point is taken back if what follows it can still change its translation (it takes an
-// insertion, or it would drop a b-row kana), so that the next scan starts afresh on it:
-// however the input is cut, the same bytes come out before an error. It is found again by stepping back over
-// continuation bytes.
+// When the scan stops at the end of the bytes, the last code point is taken back if what
+// follows it can still change its translation (it takes an insertion, or it would drop a
+// b-row kana), so that the next scan starts afresh on it: however the input is cut, the
+// same bytes come out. It is found again by stepping back over continuation bytes. Before
+// an invalid sequence nothing more can follow: the valid text ends there, as at the end
+// of the input, so a pending insertion is written and nothing is taken back.
 template <bool Forward>
-inline Utf8ScanResult Stop(const State& s, const unsigned char* in, bool invalid) noexcept {
+inline Utf8ScanResult Stop(State s, const unsigned char* in, char* out, bool invalid) noexcept {
+    if (invalid) {
+        if constexpr (Forward) FlushPending(s, out);
+        return {s.i, s.o, true};
+    }
     const bool decided = Forward ? s.pending == 0 : !s.canPair;
-    if (s.i == 0 || s.lastDropped || decided) return {s.i, s.o, invalid};
+    if (s.i == 0 || s.lastDropped || decided) return {s.i, s.o, false};
     std::size_t start = s.i - 1;
     while (start > 0 && (in[start] & 0xC0) == 0x80 && s.i - start < 4) --start;
-    return {start, s.o - (s.i - start), invalid};
+    return {start, s.o - (s.i - start), false};
 }
 
 // Whole characters from s.i on, while s.i is below `limit` and four bytes remain; false
@@ -224,16 +229,16 @@ template <bool Forward>
 Utf8ScanResult ScanFrom(std::string_view text, bool atEnd, char* out, State s) noexcept {
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
-    if (!Steps<Forward>(in, n, n, out, s)) return Stop<Forward>(s, in, true);
+    if (!Steps<Forward>(in, n, n, out, s)) return Stop<Forward>(s, in, out, true);
     while (s.i < n) {
         char32_t cp;
         const int length = Decode(in + s.i, n - s.i, cp);
-        if (length <= 0) return Stop<Forward>(s, in, length < 0 || atEnd);
+        if (length <= 0) return Stop<Forward>(s, in, out, length < 0 || atEnd);
         std::uint32_t w = 0;
         std::memcpy(&w, in + s.i, std::size_t(length));
         s = Take<Forward>(s, out, cp < 0x10000 ? Index(char16_t(cp)) : kana::kBlockSize, w, length);
     }
-    if (!atEnd) return Stop<Forward>(s, in, false);
+    if (!atEnd) return Stop<Forward>(s, in, out, false);
     if constexpr (Forward) FlushPending(s, out);
     return {n, s.o, false};
 }

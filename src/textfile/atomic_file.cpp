@@ -3,11 +3,12 @@
 #include "error.h"
 #include "file_identity.h"
 #include "interrupt_cleanup.h"
-#include "messages.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <new>
 
 #include <cerrno>
 #include <climits>
@@ -37,11 +38,13 @@ int ResolveLinks(QByteArray& path) {
     }
 }
 
-QByteArray RandomSuffix() {
+// A short name of its own, not the target's name plus a suffix: that would not fit when
+// the target's name is close to the file system's longest.
+QByteArray TemporaryName(const QByteArray& directory) {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QByteArray suffix(6, Qt::Uninitialized);
     for (char& c : suffix) c = kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
-    return suffix;
+    return directory + "/.mazeko-" + suffix;
 }
 
 // Whether an unnamed temporary file can be given a name later.
@@ -64,14 +67,14 @@ AtomicFile::AtomicFile(const QString& path)
     : AtomicFile(QFile::encodeName(path), QFileInfo(path).absoluteFilePath()) {}
 
 AtomicFile::AtomicFile(const QByteArray& nativePath, const QString& shownPath, Temporary temporary)
-    : target_(nativePath), shown_(shownPath) {
+    : path_(nativePath), target_(nativePath), shown_(shownPath), written_(XXH3_createState()) {
+    if (!written_ || XXH3_64bits_reset(written_.get()) != XXH_OK) throw std::bad_alloc();
     if (const int error = ResolveLinks(target_)) fail(error);
     const bool exists = ::stat(target_.constData(), &targetInfo_) == 0;
     if (exists) {
         if (S_ISDIR(targetInfo_.st_mode)) fail(EISDIR);
         if (!S_ISREG(targetInfo_.st_mode))
-            throw Error(messages::Create(shown_, messages::NotRegularFile()), shown_, messages::NotRegularFile(),
-                        Cause::NotRegularFile);
+            throw Error(Access::Write, shown_, Cause::NotRegularFile);
         // Opening for writing is the permission check every way of saving must pass.
         targetFd_.reset(posix::Open(target_, O_WRONLY));
         if (!targetFd_.valid()) fail(errno);
@@ -95,9 +98,8 @@ void AtomicFile::openTemporary(const QByteArray& directory, mode_t mode, Tempora
         // Anything but "not supported here" is the folder's answer, which a named file gets too.
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && !FolderRefuses(errno)) fail(errno);
     }
-    const QByteArray stem = directory + '/' + posix::BaseNameOf(target_) + '.';
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = stem + RandomSuffix();
+        const QByteArray name = TemporaryName(directory);
         int error = 0;
         {
             interrupt_cleanup::SignalsHeld held;
@@ -122,15 +124,21 @@ void AtomicFile::openTemporary(const QByteArray& directory, mode_t mode, Tempora
 
 void AtomicFile::Write(QByteArrayView bytes) {
     if (const int error = posix::WriteAll(temporary_.get(), bytes)) fail(error);
+    XXH3_64bits_update(written_.get(), bytes.data(), size_t(bytes.size()));
     size_ += bytes.size();
 }
 
 void AtomicFile::Commit() {
     if (method_ == Method::Rename) {
         if (::fsync(temporary_.get()) != 0) fail(errno);
+        checkTargetUnchanged();
         renameOverTarget();
     }
-    if (method_ == Method::InPlace) copyIntoTarget();
+    if (method_ == Method::InPlace) {
+        checkTargetUnchanged();
+        checkStagedCopy();
+        copyIntoTarget();
+    }
     committed_ = true;
     discardTemporary();
 }
@@ -138,9 +146,8 @@ void AtomicFile::Commit() {
 void AtomicFile::giveName() {
     if (!temporaryName_.isEmpty()) return;
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(temporary_.get());
-    const QByteArray stem = target_ + '.';
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = stem + RandomSuffix();
+        const QByteArray name = TemporaryName(posix::DirectoryOf(target_));
         interrupt_cleanup::SignalsHeld held;
         interrupt_cleanup::Track(name);
         if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
@@ -185,9 +192,7 @@ void AtomicFile::copyIntoTarget() {
     if (needed > available) fail(ENOSPC);
 
     auto failPartway = [this](int error) {
-        const QString reason = messages::SystemErrorText(error);
-        throw Error(messages::IncompleteWrite(shown_, reason), shown_, messages::Incomplete(reason),
-                    Cause::IncompleteWrite, error);
+        throw Error(Access::Write, shown_, Cause::IncompleteWrite, {.errorNumber = error});
     };
     QByteArray buffer(qsizetype(1) << 20, Qt::Uninitialized);
     for (qint64 offset = 0; offset < size_;) {
@@ -199,6 +204,37 @@ void AtomicFile::copyIntoTarget() {
     }
     if (::ftruncate(fd, off_t(size_)) != 0) failPartway(errno);
     if (::fdatasync(fd) != 0) failPartway(errno);
+}
+
+// Another program may have moved a file over the target while we wrote: writing on would
+// put the text into a file that the path no longer leads to, or replace the other
+// program's file. Both are left as they are.
+void AtomicFile::checkTargetUnchanged() {
+    struct stat now {};
+    const bool exists = ::stat(path_.constData(), &now) == 0;
+    const bool same = targetFd_.valid() ? exists && now.st_dev == targetInfo_.st_dev && now.st_ino == targetInfo_.st_ino
+                                        : !exists;
+    if (same) return;
+    discardTemporary();
+    throw Error(Access::Write, shown_, Cause::Replaced);
+}
+
+// The copy into the file itself writes what it reads back from the staged copy: a file
+// system that reads back other bytes than were written (zeros, a short file) must not get
+// the chance to put them into the user's file.
+void AtomicFile::checkStagedCopy() {
+    const std::unique_ptr<XXH3_state_t, StateDeleter> read(XXH3_createState());
+    if (!read || XXH3_64bits_reset(read.get()) != XXH_OK) throw std::bad_alloc();
+    QByteArray buffer(qsizetype(1) << 20, Qt::Uninitialized);
+    qint64 offset = 0;
+    for (;;) {
+        const ssize_t n = posix::PreadAll(temporary_.get(), buffer.data(), size_t(buffer.size()), off_t(offset));
+        if (n < 0) fail(errno);
+        if (n == 0) break;
+        XXH3_64bits_update(read.get(), buffer.constData(), size_t(n));
+        offset += n;
+    }
+    if (offset != size_ || XXH3_64bits_digest(read.get()) != XXH3_64bits_digest(written_.get())) fail(EIO);
 }
 
 void AtomicFile::discardTemporary() {
@@ -213,8 +249,7 @@ void AtomicFile::discardTemporary() {
 
 void AtomicFile::fail(int error) {
     discardTemporary();
-    const QString reason = messages::SystemErrorText(error);
-    throw Error(messages::Create(shown_, reason), shown_, reason, Cause::System, error);
+    throw Error(Access::Write, shown_, Cause::System, {.errorNumber = error});
 }
 
 }  // namespace textfile

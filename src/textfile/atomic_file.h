@@ -7,6 +7,9 @@
 #include <QString>
 
 #include <sys/stat.h>
+#include <xxhash.h>
+
+#include <memory>
 
 namespace textfile {
 
@@ -21,6 +24,9 @@ namespace textfile {
 // failure but one in that copy, the target keeps its content and no temporary file stays
 // behind. Failures throw textfile::Error naming the file and the system's reason. A target
 // this user may not write is refused up front, whichever way the file would be written.
+// Commit refuses, leaving both files alone, when the path no longer leads to the file it
+// led to at the start (another program moved a file there meanwhile); the copy into the
+// existing file writes only what it has checked it reads back exactly as written.
 class AtomicFile {
 public:
     enum class Temporary {
@@ -48,9 +54,16 @@ private:
     void giveName();
     void renameOverTarget();
     void copyIntoTarget();
+    void checkTargetUnchanged();
+    void checkStagedCopy();
     void discardTemporary();
     [[noreturn]] void fail(int error);
 
+    struct StateDeleter {
+        void operator()(XXH3_state_t* state) const { XXH3_freeState(state); }
+    };
+
+    QByteArray path_;         // as given
     QByteArray target_;       // the symbolic links resolved
     QString shown_;
     posix::UniqueFd targetFd_;  // open for writing when the target exists
@@ -59,6 +72,7 @@ private:
     QByteArray temporaryName_;  // empty while the temporary file has no name
     Method method_ = Method::Rename;
     qint64 size_ = 0;
+    std::unique_ptr<XXH3_state_t, StateDeleter> written_;  // the hash of what Write wrote
     bool committed_ = false;
 };
 

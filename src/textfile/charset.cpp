@@ -1,7 +1,6 @@
 #include "charset.h"
 
-#include <QStringConverter>
-#include <QStringDecoder>
+#include "iconv_codec.h"
 
 #include <clocale>
 #include <langinfo.h>
@@ -13,8 +12,7 @@ QByteArray UsableCharset(QByteArrayView name) {
     // What nl_langinfo reports for the C and POSIX locales.
     if (name.isEmpty() || name == "ANSI_X3.4-1968" || name == "ASCII") return utf8;
     const QByteArray owned = name.toByteArray();
-    if (!QStringDecoder(owned.constData()).isValid() || !QStringEncoder(owned.constData()).isValid()) return utf8;
-    return owned;
+    return IconvKnows(owned) ? owned : utf8;
 }
 
 QByteArray LocaleCharset() {
@@ -26,7 +24,13 @@ QByteArray LocaleCharset() {
 }
 
 bool IsUtf8(QByteArrayView charset) {
-    return QStringConverter::encodingForName(charset.toByteArray().constData()) == QStringConverter::Utf8;
+    QByteArray name = charset.toByteArray().toUpper();
+    // The converters' names may end in slashes (UTF-8//, ISO-10646/UTF8/).
+    while (name.endsWith('/')) name.chop(1);
+    // The system's names for its UTF-8 converter.
+    for (const char* alias : {"UTF-8", "UTF8", "ISO-10646/UTF8", "ISO-10646/UTF-8", "ISO-IR-193", "OSF05010001"})
+        if (name == alias) return true;
+    return false;
 }
 
 }  // namespace textfile

@@ -1,58 +1,79 @@
 #include "encode.h"
 
 #include "charset.h"
+#include "iconv_codec.h"
 
-#include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace textfile {
 
 namespace {
 
-// Every piece on its own, and a U+FEFF at its start is text like any other: without
-// ConvertInitialBom the converters drop it.
-constexpr auto kStateless = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
-
-// Encoded and decoded again unchanged: the only proof that a character set holds it, since
-// a converter may substitute a look-alike without reporting an error.
-bool RoundTrips(QStringView text, const QByteArray& charset) {
-    QStringEncoder encoder(charset.constData(), kStateless);
-    const QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError()) return false;
-    QStringDecoder decoder(charset.constData(), kStateless);
-    const QString back = decoder.decode(bytes);
-    return !decoder.hasError() && back == text;
+qsizetype FirstUnpairedSurrogate(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return i;
+    }
+    return text.size();
 }
 
-Unencodable FirstUnencodable(QStringView text, const QByteArray& charset) {
-    for (qsizetype i = 0; i < text.size();) {
-        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        const qsizetype length = pair ? 2 : 1;
-        if (!RoundTrips(text.sliced(i, length), charset))
-            return {i, pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i].unicode())};
-        i += length;
-    }
-    // Each character holds on its own, the whole does not (a stateful charset): blame the start.
-    return {0, text.isEmpty() ? 0 : char32_t(text[0].unicode())};
+QByteArray EncodeUtf8(QStringView text) {
+    // Every piece on its own, and a U+FEFF at its start is text like any other: without
+    // ConvertInitialBom the converter drops it.
+    QStringEncoder encoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return encoder.encode(text);
 }
 
 }  // namespace
 
-Encoded EncodeText(QStringView text, QByteArrayView charsetView) {
-    const QByteArray charset = charsetView.toByteArray();
-    Encoded result;
-    const bool utf8 = IsUtf8(charset);
-    QStringEncoder encoder(charset.constData(), kStateless);
-    result.body = encoder.encode(text);
-    // UTF-8 holds every character, so only an error (an unpaired surrogate) can spoil it.
-    const bool ok = utf8 ? !encoder.hasError() : !encoder.hasError() && RoundTrips(text, charset);
-    if (!ok) {
-        // What comes before the character, so that a stream writes the same bytes before
-        // its error however the text was cut.
-        result.unencodable = FirstUnencodable(text, charset);
-        result.body = QStringEncoder(charset.constData(), kStateless).encode(text.first(result.unencodable->index));
+char32_t CodePointAt(QStringView text, qsizetype index) {
+    if (text[index].isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(text[index], text[index + 1]);
+    return text[index].unicode();
+}
+
+TextPosition PositionOf(QStringView text, qsizetype index) {
+    TextPosition position{1, 1};
+    for (qsizetype i = 0; i < index; ++i) {
+        if (text[i] == u'\n') {
+            ++position.line;
+            position.column = 1;
+        } else if (!(text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate())) {
+            ++position.column;
+        }
     }
+    return position;
+}
+
+Encoded EncodeText(QStringView text, QByteArrayView charsetView) {
+    Encoded result;
+    if (IsUtf8(charsetView)) {
+        // UTF-8 holds every character: only an unpaired surrogate can spoil it.
+        const qsizetype bad = FirstUnpairedSurrogate(text);
+        result.body = EncodeUtf8(text.first(bad));
+        if (bad < text.size()) result.unencodable = Unencodable{bad, text[bad].unicode()};
+        return result;
+    }
+    IconvEncoder encoder(charsetView.toByteArray());
+    const IconvEncoder::Result r = encoder.Encode(text, result.body);
+    if (!r.done) result.unencodable = Unencodable{r.consumed, CodePointAt(text, r.consumed)};
+    // What comes before a refused character is a whole text too.
+    encoder.Finish(result.body);
     return result;
+}
+
+QByteArray EncodeReplacing(QStringView text, QByteArrayView charset) {
+    QByteArray bytes;
+    while (true) {
+        const Encoded encoded = EncodeText(text, charset);
+        bytes += encoded.body;
+        if (!encoded.unencodable) return bytes;
+        bytes += '?';
+        text = text.sliced(encoded.unencodable->index + (encoded.unencodable->codePoint > 0xFFFF ? 2 : 1));
+    }
 }
 
 Encoded EncodeForSave(QStringView text, QByteArrayView charset) {

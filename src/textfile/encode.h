@@ -20,10 +20,27 @@ struct Encoded {
     std::optional<Unencodable> unencodable;  // set when the text cannot be saved as is
 };
 
-// The text in `charset`, nothing added or converted, and no mark. A text with a character
-// that would come back as another character is refused, never given a substitute: then
-// `body` holds only what comes before that character.
+// The character at `index`: a surrogate pair as one code point, an unpaired surrogate as
+// itself.
+char32_t CodePointAt(QStringView text, qsizetype index);
+
+// Where the character at `index` stands, as a person counts: lines end at LF, columns
+// count characters (a surrogate pair is one), both from 1.
+struct TextPosition {
+    qint64 line;
+    qint64 column;
+};
+TextPosition PositionOf(QStringView text, qsizetype index);
+
+// The text in `charset`, nothing added or converted, and no mark: UTF-8 by the program's
+// own encoder, any other charset by the system's converter (iconv). A character that the
+// charset cannot hold is refused, never given a substitute: then `body` holds only what
+// comes before that character.
 Encoded EncodeText(QStringView text, QByteArrayView charset);
+
+// The text in `charset` for a message, where a character the charset cannot hold is
+// shown as "?" rather than lose the whole line.
+QByteArray EncodeReplacing(QStringView text, QByteArrayView charset);
 
 // The text as a saved file holds it: EncodeText, with the UTF-8 mark first when `charset`
 // is UTF-8.

@@ -69,8 +69,12 @@ bool CopyIdentity(int from, const struct stat& fromInfo, int to) {
     if ((info.st_uid != fromInfo.st_uid || info.st_gid != fromInfo.st_gid) &&
         ::fchown(to, fromInfo.st_uid, fromInfo.st_gid) != 0)
         return false;
-    // After the owner: a change of owner clears the set-id bits.
-    if (::fchmod(to, fromInfo.st_mode & 07777) != 0) return false;
+    // After the owner: a change of owner clears the set-id bits. A step that would change
+    // nothing is not taken, so that a file system that refuses it (some FUSE ones say
+    // ENOSYS) does not turn a plain save into a copy into the file.
+    if (::fstat(to, &info) != 0) return false;
+    if ((info.st_mode & 07777) != (fromInfo.st_mode & 07777) && ::fchmod(to, fromInfo.st_mode & 07777) != 0)
+        return false;
     if (!CopyAttributes(from, to)) return false;
     // The system may have quietly dropped a bit (set-group-id for a group we are not in).
     if (::fstat(to, &info) != 0) return false;

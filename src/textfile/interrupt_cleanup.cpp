@@ -1,5 +1,6 @@
 #include "interrupt_cleanup.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <unistd.h>
@@ -10,11 +11,13 @@ namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
-// Written only with the signals blocked, read only by the handler.
-char* volatile tracked = nullptr;
+// Written only with the signals blocked in the thread that writes, read by the handler.
+// Lock-free, so that the handler may read it whichever thread it interrupts.
+std::atomic<char*> tracked{nullptr};
+static_assert(std::atomic<char*>::is_always_lock_free);
 
 void OnSignal(int signal) {
-    if (char* path = tracked) ::unlink(path);
+    if (char* path = tracked.load()) ::unlink(path);
     // The disposition is back to the default (SA_RESETHAND), and the signal stays blocked
     // until the handler returns, when it ends the program.
     ::raise(signal);
@@ -39,6 +42,9 @@ void Install() {
         action.sa_flags = SA_RESETHAND;
         ::sigaction(signal, &action, nullptr);
     }
+    // A write past the file size limit then fails with EFBIG, and is cleaned up and
+    // reported as any other failed write, instead of ending the program on the spot.
+    ::signal(SIGXFSZ, SIG_IGN);
 }
 
 SignalsHeld::SignalsHeld() {
@@ -51,15 +57,11 @@ SignalsHeld::~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); 
 void Track(const QByteArray& path) {
     char* copy = new char[size_t(path.size()) + 1];
     std::memcpy(copy, path.constData(), size_t(path.size()) + 1);
-    char* old = tracked;
-    tracked = copy;
-    delete[] old;
+    delete[] tracked.exchange(copy);
 }
 
 void Untrack() {
-    char* old = tracked;
-    tracked = nullptr;
-    delete[] old;
+    delete[] tracked.exchange(nullptr);
 }
 
 }  // namespace textfile::interrupt_cleanup

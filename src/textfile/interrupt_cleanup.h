@@ -9,7 +9,9 @@
 namespace textfile::interrupt_cleanup {
 
 // Handles SIGINT, SIGTERM, SIGHUP and SIGPIPE from now on, except those already ignored
-// (as under nohup). Without this call tracking costs nothing and does nothing.
+// (as under nohup), and ignores SIGXFSZ. Without this call tracking costs nothing and does
+// nothing. Threads started later must block these signals (SignalsHeld around their
+// start), so that the handler runs on the thread that tracks.
 void Install();
 
 // Blocks the handled signals while alive, so that a file is created and tracked, or

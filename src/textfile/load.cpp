@@ -4,7 +4,6 @@
 #include "decode.h"
 #include "error.h"
 #include "line_breaks.h"
-#include "messages.h"
 #include "read_file.h"
 
 namespace textfile {
@@ -13,7 +12,7 @@ QString LoadTextFile(const QString& path) { return LoadTextFile(path, LocaleChar
 
 QString LoadTextFile(const QString& path, QByteArrayView charset) {
     Decoded decoded = DecodeText(ReadRegularFile(path), charset);
-    if (decoded.invalidUtf8) throw Error(messages::NotUtf8(path));
+    if (decoded.invalidUtf8) throw Error(Access::Read, path, Cause::InvalidAfterMark, {.charset = "UTF-8"});
     return ToCrLf(decoded.text);
 }
 

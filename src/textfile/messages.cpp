@@ -1,12 +1,15 @@
 #include "messages.h"
 
 #include "charset.h"
+#include "decode.h"
+#include "error.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace textfile::messages {
 
@@ -20,35 +23,61 @@ QString SystemErrorText(int errorNumber) {
     char buffer[512];
     // GNU strerror_r: the text may or may not be in the buffer.
     const char* text = strerror_r(errorNumber, buffer, sizeof buffer);
-    QString result = QStringDecoder(LocaleCharset().constData()).decode(QByteArrayView(text));
+    QString result = DecodeReplacing(QByteArrayView(text), LocaleCharset());
     while (!result.isEmpty() && (result.back() <= QLatin1Char(' ') || result.back() == QLatin1Char('.') ||
                                  result.back().isSpace() || result.back().category() == QChar::Other_Control))
         result.chop(1);
     return result;
 }
 
-QString Open(const QString& path, const QString& reason) {
-    return QStringLiteral("ファイル %1 は開けません。 %2 ").arg(Absolute(path), reason);
+namespace {
+
+bool IsControl(QChar c) { return c.category() == QChar::Other_Control; }
+
+QString Escaped(QChar c) {
+    switch (c.unicode()) {
+    case u'\a': return QStringLiteral("\\a");
+    case u'\b': return QStringLiteral("\\b");
+    case u'\t': return QStringLiteral("\\t");
+    case u'\n': return QStringLiteral("\\n");
+    case u'\v': return QStringLiteral("\\v");
+    case u'\f': return QStringLiteral("\\f");
+    case u'\r': return QStringLiteral("\\r");
+    default: return QStringLiteral("\\%1").arg(uint(c.unicode()), 3, 8, QLatin1Char('0'));
+    }
 }
 
-QString Create(const QString& path, const QString& reason) {
-    return QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(Absolute(path), reason);
+// Shell quoting as coreutils shows such names ('no'$'\n''such'): a name with a line break
+// would otherwise split a one-line message, and could forge a second line.
+QString QuotedIfControl(const QString& name) {
+    if (std::none_of(name.begin(), name.end(), IsControl)) return name;
+    QString quoted = QStringLiteral("'");
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c == u'\'') {
+            quoted += QStringLiteral("'\\''");
+        } else if (IsControl(c)) {
+            quoted += QStringLiteral("'$'");
+            for (; i + 1 < name.size() && IsControl(name[i + 1]); ++i) quoted += Escaped(name[i]);
+            quoted += Escaped(name[i]);
+            quoted += QStringLiteral("''");
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + QLatin1Char('\'');
 }
 
-QString Incomplete(const QString& reason) {
-    return QStringLiteral("%1。ファイルの内容は不完全になっているおそれがあります").arg(reason);
-}
+}  // namespace
 
-QString IncompleteWrite(const QString& path, const QString& reason) {
-    return QStringLiteral("ファイル \"%1\" への書き込みが途中で失敗しました。%2").arg(Absolute(path), Incomplete(reason));
-}
+QString ShownName(const QByteArray& name) { return QuotedIfControl(DecodedName(name)); }
 
-QString ShownName(const QByteArray& name) {
-    auto decode = [](QByteArrayView bytes, QString& text) {
-        QStringDecoder decoder(LocaleCharset().constData(),
-                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-        text = decoder.decode(bytes);
-        return !decoder.hasError();
+QString DecodedName(const QByteArray& name) {
+    const QByteArray charset = LocaleCharset();
+    auto decode = [&charset](QByteArrayView bytes, QString& text) {
+        std::optional<QString> decoded = DecodeStrictly(bytes, charset);
+        if (decoded) text = std::move(*decoded);
+        return decoded.has_value();
     };
     QString shown;
     if (decode(name, shown)) return shown;
@@ -70,30 +99,54 @@ QString ShownName(const QByteArray& name) {
     return shown;
 }
 
-QString NotUtf8Reason() { return QStringLiteral("UTF-8 の印がありますが、正しい UTF-8 ではありません"); }
+namespace {
 
-QString NotUtf8(const QString& path) { return Open(path, NotUtf8Reason()); }
+QString Open(const QString& path, const QString& reason) {
+    return QStringLiteral("ファイル %1 は開けません。 %2 ").arg(Absolute(path), reason);
+}
 
-QString NotRegularFile() { return QStringLiteral("通常のファイルではありません"); }
+QString Create(const QString& path, const QString& reason) {
+    return QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(Absolute(path), reason);
+}
 
-QString Unencodable(const QString& path, const QString& text, qsizetype index, char32_t codePoint,
-                    const QByteArray& charset) {
-    qsizetype line = 1;
-    qsizetype lineStart = 0;
-    for (qsizetype i = 0; i < index; ++i) {
-        if (text[i] == u'\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    }
-    qsizetype column = 1;
-    for (qsizetype i = lineStart; i < index; ++i)
-        if (!(text[i].isLowSurrogate() && i > lineStart && text[i - 1].isHighSurrogate())) ++column;
+QString Character(char32_t codePoint) {
     const QString code = QStringLiteral("U+%1").arg(uint(codePoint), 4, 16, QLatin1Char('0')).toUpper();
     const bool showable = codePoint >= 0x20 && !QChar::isSurrogate(codePoint) && codePoint != 0x7F;
-    const QString character = showable ? QStringLiteral("「%1」(%2)").arg(QString::fromUcs4(&codePoint, 1), code) : code;
-    return Create(path, QStringLiteral("%1 行 %2 文字目の %3 は %4 で書けません")
-                            .arg(QString::number(line), QString::number(column), character, QString::fromLatin1(charset)));
+    return showable ? QStringLiteral("「%1」(%2)").arg(QString::fromUcs4(&codePoint, 1), code) : code;
+}
+
+}  // namespace
+
+QString WindowMessage(const Error& error) {
+    const QString& path = error.file();
+    const ErrorDetails& details = error.details();
+    auto opened = [&](const QString& reason) {
+        return error.access() == Access::Read ? Open(path, reason) : Create(path, reason);
+    };
+    switch (error.cause()) {
+    case Cause::System:
+        return opened(SystemErrorText(error.errorNumber()));
+    case Cause::NotRegularFile:
+        return opened(QStringLiteral("通常のファイルではありません"));
+    case Cause::IncompleteWrite:
+        return QStringLiteral("ファイル \"%1\" への書き込みが途中で失敗しました。%2。ファイルの内容は不完全になっているおそれがあります")
+            .arg(Absolute(path), SystemErrorText(error.errorNumber()));
+    case Cause::Replaced:
+        return opened(
+            QStringLiteral("書き込みの間にほかのプログラムがファイルを置き換えたため、どちらのファイルも変更していません"));
+    case Cause::InvalidAfterMark:
+        return opened(QStringLiteral("UTF-8 の印がありますが、正しい UTF-8 ではありません"));
+    case Cause::Undecodable:
+        return opened(QStringLiteral("バイト %1 は %2 として正しくありません")
+                          .arg(QString::number(details.byteOffset), QString::fromLatin1(details.charset)));
+    case Cause::Unencodable:
+        return opened(QStringLiteral("%1 行 %2 文字目の %3 は %4 で書けません")
+                          .arg(QString::number(details.line), QString::number(details.column),
+                               Character(details.character), QString::fromLatin1(details.charset)));
+    case Cause::SameAsOutput:
+        return opened(QStringLiteral("入力ファイルが出力ファイルと同じです"));
+    }
+    return QString::fromUtf8(error.what());
 }
 
 }  // namespace textfile::messages

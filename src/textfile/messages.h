@@ -1,28 +1,27 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
-// The user-facing texts of text-file failures. Paths are shown made absolute.
+namespace textfile {
+class Error;
+}
+
+// The user-facing texts of text-file failures.
 namespace textfile::messages {
 
 // The system's text for an errno value, in the user's language, without trailing blanks,
 // control characters and full stops.
 QString SystemErrorText(int errorNumber);
 
-QString Open(const QString& path, const QString& reason);
-QString Create(const QString& path, const QString& reason);
-// A write into the file itself that stopped part-way: the one failure after which the old
-// content is not kept.
-QString IncompleteWrite(const QString& path, const QString& reason);
-// The reason of such a write, saying that the file may be incomplete.
-QString Incomplete(const QString& reason);
-QString NotUtf8(const QString& path);
-QString NotUtf8Reason();
-QString NotRegularFile();
+// The window's message for a failure, exactly as its error box shows it (before the box's
+// own full stop); paths are shown made absolute.
+QString WindowMessage(const Error& error);
+
 // A file name as bytes, shown in the locale's character set; bytes that are not valid
 // there are shown escaped, as \xE9.
+QString DecodedName(const QByteArray& name);
+// The same for a one-line message: a name with control characters is shell-quoted.
 QString ShownName(const QByteArray& name);
-QString Unencodable(const QString& path, const QString& text, qsizetype index, char32_t codePoint,
-                    const QByteArray& charset);
 
 }  // namespace textfile::messages

@@ -1,7 +1,6 @@
 #include "open_file.h"
 
 #include "error.h"
-#include "messages.h"
 #include "posix_io.h"
 
 #include <QFile>
@@ -16,14 +15,10 @@ namespace textfile {
 namespace {
 
 [[noreturn]] void Fail(const QString& path, int error) {
-    const QString reason = messages::SystemErrorText(error);
-    throw Error(messages::Open(path, reason), path, reason, Cause::System, error);
+    throw Error(Access::Read, path, Cause::System, {.errorNumber = error});
 }
 
-[[noreturn]] void FailNotRegular(const QString& path) {
-    const QString reason = messages::NotRegularFile();
-    throw Error(messages::Open(path, reason), path, reason, Cause::NotRegularFile);
-}
+[[noreturn]] void FailNotRegular(const QString& path) { throw Error(Access::Read, path, Cause::NotRegularFile); }
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 #include "read_file.h"
 
 #include "error.h"
-#include "messages.h"
 #include "open_file.h"
 #include "posix_io.h"
 
@@ -16,8 +15,7 @@ namespace textfile {
 namespace {
 
 [[noreturn]] void Fail(const QString& path, int error) {
-    const QString reason = messages::SystemErrorText(error);
-    throw Error(messages::Open(path, reason), path, reason, Cause::System, error);
+    throw Error(Access::Read, path, Cause::System, {.errorNumber = error});
 }
 
 }  // namespace

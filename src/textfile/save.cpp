@@ -4,7 +4,6 @@
 #include "charset.h"
 #include "encode.h"
 #include "error.h"
-#include "messages.h"
 
 namespace textfile {
 
@@ -12,9 +11,14 @@ void SaveTextFile(const QString& path, const QString& text) { SaveTextFile(path,
 
 void SaveTextFile(const QString& path, const QString& text, QByteArrayView charset) {
     const Encoded encoded = EncodeForSave(text, charset);
-    if (encoded.unencodable)
-        throw Error(messages::Unencodable(path, text, encoded.unencodable->index, encoded.unencodable->codePoint,
-                                          charset.toByteArray()));
+    if (encoded.unencodable) {
+        const TextPosition position = PositionOf(text, encoded.unencodable->index);
+        throw Error(Access::Write, path, Cause::Unencodable,
+                    {.charset = charset.toByteArray(),
+                     .character = encoded.unencodable->codePoint,
+                     .line = position.line,
+                     .column = position.column});
+    }
     AtomicFile file(path);
     file.Write(encoded.mark);
     file.Write(encoded.body);

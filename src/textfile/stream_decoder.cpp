@@ -1,6 +1,7 @@
 #include "stream_decoder.h"
 
 #include "charset.h"
+#include "iconv_codec.h"
 
 namespace textfile {
 
@@ -9,9 +10,8 @@ namespace {
 // Keeps a U+FEFF that follows the mark: it is text, not a second mark.
 constexpr auto kFlags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
 
-// No character set the locale can have (UTF-8, EUC, Shift_JIS, GBK, GB18030, Big5, the
-// single-byte ones) uses a byte below '0' inside a multi-byte character, so the text
-// splits after such a byte (a line break, a blank) into parts that decode on their own.
+// UTF-8 never uses a byte below '0' inside a multi-byte character, so the text splits
+// after such a byte (a line break, a blank) into parts that decode on their own.
 qsizetype AfterLastSafeByte(QByteArrayView bytes) {
     for (qsizetype i = bytes.size(); i > 0; --i)
         if (static_cast<unsigned char>(bytes[i - 1]) < 0x30) return i;
@@ -29,6 +29,9 @@ StreamDecoder::StreamDecoder(QByteArray localeCharset, Encoding encoding, qint64
     use(encoding);
 }
 
+StreamDecoder::StreamDecoder(StreamDecoder&&) noexcept = default;
+StreamDecoder::~StreamDecoder() = default;
+
 void StreamDecoder::Feed(QByteArrayView bytes, QString& out) {
     if (error_) return;
     if (encoding_) return decode(bytes, false, out);
@@ -45,8 +48,8 @@ void StreamDecoder::Finish(QString& out) {
 void StreamDecoder::start(QString& out) {
     const Mark mark = DetectMark(held_);
     const QByteArray head = std::exchange(held_, {});
-    use(mark.encoding);
     offset_ = mark.length;
+    use(mark.encoding);
     decode(QByteArrayView(head).sliced(mark.length), false, out);
 }
 
@@ -58,20 +61,23 @@ void StreamDecoder::use(Encoding encoding) {
         break;
     case Encoding::Utf16LE:
         charset_ = "UTF-16LE";
+        unitsStart_ = offset_;
         utf16_ = QStringDecoder(QStringConverter::Utf16LE, QStringConverter::Flag::ConvertInitialBom);
         break;
     case Encoding::Utf16BE:
         charset_ = "UTF-16BE";
+        unitsStart_ = offset_;
         utf16_ = QStringDecoder(QStringConverter::Utf16BE, QStringConverter::Flag::ConvertInitialBom);
         break;
     case Encoding::Locale:
         charset_ = localeCharset_;
+        if (!IsUtf8(charset_)) iconv_ = std::make_unique<IconvDecoder>(charset_);
         break;
     }
 }
 
 bool StreamDecoder::decodeRun(QByteArrayView bytes, QString& text) const {
-    QStringDecoder decoder(charset_.constData(), kFlags);
+    QStringDecoder decoder(QStringConverter::Utf8, kFlags);
     text = decoder.decode(bytes);
     return !decoder.hasError();
 }
@@ -102,13 +108,34 @@ void StreamDecoder::failAt(qsizetype index, QString& out) {
     error_ = DecodeError{offset_ + index, charset_};
 }
 
-void StreamDecoder::decode(QByteArrayView bytes, bool atEnd, QString& out) {
-    if (utf16_.isValid()) {
-        out += utf16_.decode(bytes);
-        offset_ += bytes.size();
-        if (atEnd && offset_ % 2 != 0) error_ = DecodeError{offset_ - 1, charset_};
+// Strict as every other charset: a surrogate without its partner is not a character, and
+// passing it on would make the output's encoder take the blame for the input's fault.
+void StreamDecoder::decodeUtf16(QByteArrayView bytes, bool atEnd, QString& out) {
+    const QString units = std::exchange(heldUnit_, {}) + utf16_.decode(bytes);
+    offset_ += bytes.size();
+    for (qsizetype i = 0; i < units.size(); ++i) {
+        if (!units[i].isSurrogate()) continue;
+        if (units[i].isHighSurrogate() && i + 1 < units.size() && units[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        out += QStringView(units).first(i);
+        if (units[i].isHighSurrogate() && i + 1 == units.size() && !atEnd) {
+            heldUnit_ = units.sliced(i);  // its partner may come with the next piece
+            unitsDone_ += i;
+            return;
+        }
+        error_ = DecodeError{unitsStart_ + 2 * (unitsDone_ + i), charset_};
         return;
     }
+    out += units;
+    unitsDone_ += units.size();
+    if (atEnd && offset_ % 2 != 0) error_ = DecodeError{offset_ - 1, charset_};
+}
+
+void StreamDecoder::decode(QByteArrayView bytes, bool atEnd, QString& out) {
+    if (utf16_.isValid()) return decodeUtf16(bytes, atEnd, out);
+    if (iconv_) return decodeByIconv(bytes, atEnd, out);
     held_.append(bytes);
     QString text;
     const qsizetype safe = atEnd ? held_.size() : AfterLastSafeByte(held_);
@@ -129,6 +156,24 @@ void StreamDecoder::decode(QByteArrayView bytes, bool atEnd, QString& out) {
         return;
     }
     if (held_.size() >= kLongestCharacter) failAt(firstInvalid(held_), out);
+}
+
+// The converter goes as far as it can; only a character cut off at the end of a piece
+// waits for the next.
+void StreamDecoder::decodeByIconv(QByteArrayView bytes, bool atEnd, QString& out) {
+    if (!held_.isEmpty()) {
+        held_.append(bytes);
+        bytes = held_;
+    }
+    const IconvDecoder::Result r = iconv_->Decode(bytes, out);
+    offset_ += r.consumed;
+    const bool failed = r.status == IconvDecoder::Status::Invalid || (atEnd && r.status != IconvDecoder::Status::Done);
+    if (failed) {
+        error_ = DecodeError{offset_, charset_};
+        held_.clear();
+        return;
+    }
+    held_ = bytes.sliced(r.consumed).toByteArray();
 }
 
 }  // namespace textfile

@@ -5,9 +5,12 @@
 #include <QByteArray>
 #include <QStringDecoder>
 
+#include <memory>
 #include <optional>
 
 namespace textfile {
+
+class IconvDecoder;
 
 // Where a text stopped being valid in its character set.
 struct DecodeError {
@@ -16,8 +19,9 @@ struct DecodeError {
 };
 
 // Decodes a text file that arrives in pieces: by its mark, or else in the locale's
-// character set. Strict: at the first byte sequence that is not valid (a sequence cut off
-// at the end, an odd byte of UTF-16 included) it records the error and decodes nothing
+// character set (UTF-8 by the program's own decoder, any other by the system's converter,
+// iconv). Strict: at the first byte sequence that is not valid (a sequence cut off at the
+// end, an odd byte or an unpaired surrogate of UTF-16 included) it records the error and decodes nothing
 // more, so that nothing is ever replaced. The output of all pieces taken together is the
 // text of the whole up to that point, however it is split, and each piece gives
 // everything that no later byte can change.
@@ -27,6 +31,8 @@ public:
     // For bytes whose encoding is already known, starting at `offset` in the file (after a
     // mark already taken off).
     StreamDecoder(QByteArray localeCharset, Encoding encoding, qint64 offset);
+    StreamDecoder(StreamDecoder&&) noexcept;
+    ~StreamDecoder();
 
     void Feed(QByteArrayView bytes, QString& out);
     // Ends the file and appends the rest.
@@ -38,6 +44,8 @@ private:
     void start(QString& out);
     void use(Encoding encoding);
     void decode(QByteArrayView bytes, bool atEnd, QString& out);
+    void decodeUtf16(QByteArrayView bytes, bool atEnd, QString& out);
+    void decodeByIconv(QByteArrayView bytes, bool atEnd, QString& out);
     bool decodeRun(QByteArrayView bytes, QString& text) const;
     qsizetype firstInvalid(QByteArrayView bytes) const;
     void failAt(qsizetype index, QString& out);
@@ -49,6 +57,11 @@ private:
     QByteArray held_;                 // the first bytes until the mark is known, then the
                                       // end of a character that later bytes complete
     QStringDecoder utf16_;            // UTF-16 keeps its own state across pieces
+    qint64 unitsStart_ = 0;           // UTF-16: the offset of the first unit
+    qint64 unitsDone_ = 0;            // UTF-16: units passed on
+    QString heldUnit_;                // UTF-16: a high surrogate at the end of a piece
+    std::unique_ptr<IconvDecoder> iconv_;  // every charset but UTF-8 and UTF-16; keeps its
+                                           // shift state across pieces
     std::optional<DecodeError> error_;
 };
 

@@ -1,8 +1,21 @@
 #include "stream_encoder.h"
 
+#include "charset.h"
+#include "iconv_codec.h"
+
 namespace textfile {
 
-StreamEncoder::StreamEncoder(QByteArray charset) : charset_(std::move(charset)) {}
+StreamEncoder::StreamEncoder(QByteArray charset) : charset_(std::move(charset)) {
+    if (!IsUtf8(charset_)) iconv_ = std::make_unique<IconvEncoder>(charset_);
+}
+
+StreamEncoder::StreamEncoder(StreamEncoder&&) noexcept = default;
+StreamEncoder::~StreamEncoder() = default;
+
+void StreamEncoder::StartText() {
+    held_.clear();
+    offset_ = 0;
+}
 
 Encoded StreamEncoder::Encode(QStringView piece) {
     QString joined;
@@ -16,17 +29,31 @@ Encoded StreamEncoder::Encode(QStringView piece) {
         held_ = piece.last(1).toString();
         piece.chop(1);
     }
-    Encoded encoded = EncodeText(piece, charset_);
-    if (encoded.unencodable) encoded.unencodable->index += offset_;
-    offset_ += piece.size();
-    return encoded;
+    return encode(piece);
+}
+
+Encoded StreamEncoder::EndText() {
+    const QString rest = std::exchange(held_, {});
+    return encode(rest);
 }
 
 Encoded StreamEncoder::Finish() {
-    Encoded encoded = EncodeText(held_, charset_);
+    Encoded encoded = EndText();
+    if (iconv_) iconv_->Finish(encoded.body);
+    return encoded;
+}
+
+Encoded StreamEncoder::encode(QStringView piece) {
+    Encoded encoded;
+    if (!iconv_) {
+        // UTF-8 has no state: each piece on its own.
+        encoded = EncodeText(piece, charset_);
+    } else {
+        const IconvEncoder::Result r = iconv_->Encode(piece, encoded.body);
+        if (!r.done) encoded.unencodable = Unencodable{r.consumed, CodePointAt(piece, r.consumed)};
+    }
     if (encoded.unencodable) encoded.unencodable->index += offset_;
-    offset_ += held_.size();
-    held_.clear();
+    offset_ += piece.size();
     return encoded;
 }
 

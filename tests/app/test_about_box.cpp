@@ -4,6 +4,7 @@
 #include "main_window.h"
 #include "program_icon.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QFrame>
 #include <QLabel>
@@ -30,6 +31,7 @@ private slots:
     void link_opensWebAddressOnly_data();
     void link_opensWebAddressOnly();
     void link_pointerIsHandWhileOver();
+    void link_isALinkToAssistiveTechnology();
     void icons_haveEverySizeWithTransparency();
 
 private:
@@ -210,6 +212,18 @@ void AboutBoxTest::link_pointerIsHandWhileOver() {
         QTest::keyClick(about_, Qt::Key_Return);
     });
     QVERIFY(!QApplication::overrideCursor());
+}
+
+// A screen reader hears a link, by name, and can press it as a click would.
+void AboutBoxTest::link_isALinkToAssistiveTechnology() {
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(about_->Comments);
+    QVERIFY(link);
+    QCOMPARE(link->role(), QAccessible::Link);
+    QCOMPARE(link->text(QAccessible::Name), QStringLiteral("作者のサイト https://example.org/"));
+    QCOMPARE(link->text(QAccessible::Description), QStringLiteral("作者のサイトを開きます。"));
+    QVERIFY(link->actionInterface());
+    whileShown([&] { link->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); });
+    QCOMPARE(opened_, QList<QUrl>{QUrl(QStringLiteral("https://example.org/"))});
 }
 
 void AboutBoxTest::icons_haveEverySizeWithTransparency() {

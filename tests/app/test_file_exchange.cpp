@@ -55,6 +55,7 @@ private slots:
 
     void dialogs_haveTheirSettings();
     void open_loadsConfirmedFile();
+    void open_windowsFile_readsItsText();
     void open_cancelChangesNothing();
     void open_proposesLastConfirmedFile();
     void open_failure_reportsAndKeepsInput_data();
@@ -124,6 +125,15 @@ void FileExchangeTest::open_loadsConfirmedFile() {
     answerDialogs({path("in.txt")});
     form_->Open1->trigger();
     QCOMPARE(ReadMemoText(*form_->Memo_In), QStringLiteral("こんにちは\r\nラーメン"));
+    QVERIFY(errors_.isEmpty());
+}
+
+// The tests run under a UTF-8 locale: a file from Windows, in CP932, is not valid there.
+void FileExchangeTest::open_windowsFile_readsItsText() {
+    WriteBytes(path("cp932.txt"), "\x83\x56\x83\x74\x83\x67JIS\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xC5\x82\xB7\x81\x42\r\n");
+    answerDialogs({path("cp932.txt")});
+    form_->Open1->trigger();
+    QCOMPARE(ReadMemoText(*form_->Memo_In), QStringLiteral("シフトJISのファイルです。\r\n"));
     QVERIFY(errors_.isEmpty());
 }
 

@@ -3,20 +3,26 @@
 #include "main_window.h"
 #include "memo_edit.h"
 #include "memo_text.h"
+#include "test_support.h"
 #include "window_layout.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QClipboard>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 #include <optional>
 #include <new>
 #include <stdexcept>
+
+using test_support::WriteBytes;
 
 namespace {
 
@@ -25,6 +31,14 @@ void TypeText(QWidget* widget, const QString& text) {
     QInputMethodEvent event;
     event.setCommitString(text);
     QApplication::sendEvent(widget, &event);
+}
+
+// Memo_In's context menu, opened as the menu key opens it.
+QMenu* OpenContextMenu(MemoEdit& memo) {
+    const QPoint position(10, 10);
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, position, memo.viewport()->mapToGlobal(position));
+    QApplication::sendEvent(memo.viewport(), &event);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
 }  // namespace
@@ -59,6 +73,7 @@ private slots:
     void errorBoxText_appendsFullStop();
     void errorBox_hasCaptionStopIconAndOk();
 
+    void errorBox_wrapsLongPath();
     void exit_closesWindow();
 
     void keys_enterMakesLineBreak_data();
@@ -66,7 +81,10 @@ private slots:
     void keys_enterPressesFocusedButton_data();
     void keys_enterPressesFocusedButton();
     void busyPointer_duringWorkAndRestoredAfterFailure();
-    void undo_bringsBackReplacedText();
+    void undo_whereTheUserIs_data();
+    void undo_whereTheUserIs();
+    void kanaItem_readsSelectionAsOneEdit();
+    void kanaItem_disabledWithoutDictionary();
 
 private:
     std::unique_ptr<TForm1> form_;
@@ -344,6 +362,25 @@ void MainWindowTest::errorBox_hasCaptionStopIconAndOk() {
     QVERIFY(seen);
 }
 
+// A path has no blank to wrap at: the box must not grow past the screen to show it, and
+// Ctrl+C gives the message without the breaks that let it wrap.
+void MainWindowTest::errorBox_wrapsLongPath() {
+    const QString message = QStringLiteral("ファイル \"/%1file.txt\" を作成できません。").arg((QString(40, u'x') + u'/').repeated(8));
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        seen = true;
+        QVERIFY2(box->width() < 700, qPrintable(QString::number(box->width())));
+        QApplication::clipboard()->clear();
+        QTest::keySequence(box, QKeySequence::Copy);
+        QCOMPARE(QApplication::clipboard()->text(), message + QLatin1Char('.'));
+        box->accept();
+    });
+    ShowErrorBox(form_.get(), message);
+    QVERIFY(seen);
+}
+
 void MainWindowTest::exit_closesWindow() {
     WriteMemoText(*form_->Memo_In, QStringLiteral("unsaved"));
     form_->Exit1->trigger();
@@ -425,23 +462,112 @@ void MainWindowTest::busyPointer_duringWorkAndRestoredAfterFailure() {
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
-// A translation, a swap and a load each replace a whole text as one undoable step.
-void MainWindowTest::undo_bringsBackReplacedText() {
-    TForm1& f = *form_;
-    f.Memo_Out->setFocus();
-    TypeText(f.Memo_Out, QStringLiteral("手で書いた"));
-    TypeText(f.Memo_In, QStringLiteral("か"));
-    f.Button_JB->click();
-    QCOMPARE(ReadMemoText(*f.Memo_Out), QStringLiteral("かば"));
-    QTest::keyClick(f.Memo_Out, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(ReadMemoText(*f.Memo_Out), QStringLiteral("手で書いた"));
+void MainWindowTest::undo_whereTheUserIs_data() {
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    // in=T, out=T type T into an area; JB, BJ, Exc click a button, which keeps the focus;
+    // @X focuses X; load=T opens a file holding T; ^Z, ^sZ, ^Y press Ctrl+Z, Ctrl+Shift+Z,
+    // Ctrl+Y; menu-undo and menu-redo choose the focused area's context menu items.
+    QTest::newRow("translation undone on its button") << "out=手 in=か JB ^Z" << "か" << "手";
+    QTest::newRow("and redone with Ctrl+Y") << "out=手 in=か JB ^Z ^Y" << "か" << "かば";
+    QTest::newRow("and redone with Ctrl+Shift+Z") << "out=手 in=か JB ^Z ^sZ" << "か" << "かば";
+    QTest::newRow("reverse translation, focus moved to another button")
+        << "out=手 in=かば BJ @Exc ^Z" << "かば" << "手";
+    QTest::newRow("typing in an area keeps its own undo") << "in=か JB @In ^Z" << "" << "かば";
+    QTest::newRow("load undone from a button") << "in=前 load=後 @JB ^Z" << "前" << "";
+    QTest::newRow("before any replacement a button undoes nothing") << "in=か @JB ^Z" << "か" << "";
+    QTest::newRow("swap undone at once on its button") << "in=上 out=下 Exc ^Z" << "上" << "下";
+    QTest::newRow("swap redone at once") << "in=上 out=下 Exc ^Z ^Y" << "下" << "上";
+    QTest::newRow("swap undone from the lower area") << "in=上 out=下 Exc @Out ^Z" << "上" << "下";
+    QTest::newRow("swap redone from the upper area") << "in=上 out=下 Exc @Out ^Z @In ^sZ" << "下" << "上";
+    QTest::newRow("swap, then the translation before it") << "in=か JB Exc ^Z ^Z" << "か" << "";
+    QTest::newRow("typing after a swap parts its halves") << "in=上 out=下 Exc @Out out=! @In ^Z" << "上" << "!上";
+    QTest::newRow("context menu undoes a swap at once") << "in=上 out=下 Exc @In menu-undo" << "上" << "下";
+    QTest::newRow("context menu redoes it") << "in=上 out=下 Exc @In menu-undo menu-redo" << "下" << "上";
+}
 
-    f.Button_Exc->click();
-    QCOMPARE(ReadMemoText(*f.Memo_In), QStringLiteral("手で書いた"));
+void MainWindowTest::undo_whereTheUserIs() {
+    QFETCH(QString, steps);
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    TForm1& f = *form_;
+    const QTemporaryDir dir;
+    const QHash<QString, QWidget*> controls{{"In", f.Memo_In}, {"Out", f.Memo_Out}, {"JB", f.Button_JB},
+                                            {"BJ", f.Button_BJ}, {"Exc", f.Button_Exc}};
+    const QHash<QString, QKeyCombination> keys{{"^Z", Qt::ControlModifier | Qt::Key_Z},
+                                               {"^sZ", Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z},
+                                               {"^Y", Qt::ControlModifier | Qt::Key_Y}};
+    for (const QString& step : steps.split(' ')) {
+        QWidget* focus = QApplication::focusWidget();
+        if (step.startsWith("in=") || step.startsWith("out=")) {
+            MemoEdit* memo = step.startsWith("in=") ? f.Memo_In : f.Memo_Out;
+            memo->setFocus();
+            TypeText(memo, step.section('=', 1));
+        } else if (step.startsWith("load=")) {
+            const QString path = dir.filePath("loaded.txt");
+            WriteBytes(path, step.section('=', 1).toUtf8());
+            f.LoadIntoMemoIn(path);
+        } else if (step.startsWith('@')) {
+            controls.value(step.mid(1))->setFocus();
+        } else if (keys.contains(step)) {
+            QTest::keyClick(focus, keys.value(step).key(), keys.value(step).keyboardModifiers());
+        } else if (step.startsWith("menu-")) {
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), focus->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(static_cast<MemoEdit*>(focus)->viewport(), &event);
+            QMenu* menu = nullptr;
+            QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+            auto* item = menu->findChild<QAction*>(step == "menu-undo" ? "edit-undo" : "edit-redo");
+            QVERIFY2(item && item->isEnabled(), qPrintable(step));
+            item->trigger();
+            menu->close();
+        } else {
+            auto* button = qobject_cast<QPushButton*>(controls.value(step));
+            QVERIFY2(button, qPrintable(step));
+            button->setFocus();
+            button->click();
+        }
+    }
+    QCOMPARE(ReadMemoText(*f.Memo_In), in);
+    QCOMPARE(ReadMemoText(*f.Memo_Out), out);
+    QVERIFY(errors_.isEmpty());
+}
+
+void MainWindowTest::kanaItem_readsSelectionAsOneEdit() {
+    TForm1& f = *form_;
+    const QString text = QStringLiteral("東京\r\n  日本語を話します。\r\n大阪です");
+    WriteMemoText(*f.Memo_In, text);
+    QTextCursor cursor = f.Memo_In->textCursor();
+    cursor.setPosition(3);
+    cursor.setPosition(17, QTextCursor::KeepAnchor);  // the second line, its line break and 大阪
+    f.Memo_In->setTextCursor(cursor);
+
+    const QPointer<QMenu> menu = OpenContextMenu(*f.Memo_In);
+    QVERIFY(menu);
+    QCOMPARE(menu->actions().constLast(), f.K1);
+    QCOMPARE(f.K1->text(), QStringLiteral("漢字をかなに(&K)"));
+    QVERIFY(f.K1->isEnabled());
+    QTest::keyClick(menu, Qt::Key_K);  // the access key
+    QTRY_COMPARE(ReadMemoText(*f.Memo_In), QStringLiteral("東京\r\n  にほんごをはなします。\r\nおおさかです"));
+    QVERIFY(!menu || !menu->isVisible());
+    QCOMPARE(f.Memo_In->textCursor().selectedText(), QStringLiteral("  にほんごをはなします。\u2029おおさか"));
+    QVERIFY(errors_.isEmpty());
+
     QTest::keyClick(f.Memo_In, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(ReadMemoText(*f.Memo_In), QStringLiteral("か"));
-    QTest::keyClick(f.Memo_Out, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(ReadMemoText(*f.Memo_Out), QStringLiteral("手で書いた"));
+    QCOMPARE(ReadMemoText(*f.Memo_In), text);
+}
+
+void MainWindowTest::kanaItem_disabledWithoutDictionary() {
+    const QTemporaryDir empty;
+    form_->setReadingDictionary(empty.path());
+    QMenu* menu = OpenContextMenu(*form_->Memo_In);
+    QVERIFY(menu);
+    QVERIFY(menu->actions().contains(form_->K1));
+    QVERIFY(!form_->K1->isEnabled());
+    QVERIFY2(form_->K1->toolTip().contains(QStringLiteral("mecab-ipadic-utf8")), qPrintable(form_->K1->toolTip()));
+    QVERIFY(menu->toolTipsVisible());
+    menu->close();
+    QVERIFY(errors_.isEmpty());
 }
 
 QTEST_MAIN(MainWindowTest)

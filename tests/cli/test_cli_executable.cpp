@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,7 +32,37 @@ Result Run(const QStringList& arguments, const QByteArray& input = {}, const QSt
             process.readAllStandardError()};
 }
 
+// A shell script, with $CLI the filter, run in `folder`.
+Result Shell(const QString& script, const QString& folder, const QStringList& environment = {}) {
+    QProcess shell;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("CLI", QStringLiteral(MAZEKO_CLI));
+    for (const QString& pair : environment) env.insert(pair.section('=', 0, 0), pair.section('=', 1));
+    shell.setProcessEnvironment(env);
+    shell.setWorkingDirectory(folder);
+    shell.start("sh", {"-c", script});
+    if (!shell.waitForFinished(120000)) return {};
+    return {shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1, shell.readAllStandardOutput(),
+            shell.readAllStandardError()};
+}
 
+// Big enough for the two-thread path: mixed Japanese and ASCII lines, after one ASCII line.
+QByteArray BigText() {
+    QByteArray text = "first line\n";
+    for (int i = 0; text.size() < 3 * 1024 * 1024; ++i)
+        text += i % 3 ? QByteArray("きゃかばッバァ😀ーラーメン\n") : QByteArray("abc かな\n");
+    return text;
+}
+
+QStringList ScanPaths() {
+    const Result version = Run({"--version"});
+    const qsizetype at = version.out.indexOf("(this CPU: ");
+    if (at < 0) return {};
+    QStringList paths;
+    for (const QByteArray& listed : version.out.mid(at + 11, version.out.indexOf(')', at) - at - 11).split(','))
+        paths << QString::fromLatin1(listed.trimmed());
+    return paths;
+}
 
 }  // namespace
 
@@ -55,6 +87,10 @@ private slots:
     void localeCharset_shiftJis();
     void undecodableInput_isAnErrorWithItsOffset_data();
     void undecodableInput_isAnErrorWithItsOffset();
+    void charsetOptions_readAndWriteOtherCharsets();
+    void charsetOptions_unknownName_isUsageError();
+    void undecodableInput_hintFollowsTheLanguage_data();
+    void undecodableInput_hintFollowsTheLanguage();
     void fileNames_areBytes();
     void inputIsOutput_isRefused();
     void openPipe_answersEachLineAtOnce_data();
@@ -64,9 +100,25 @@ private slots:
     void scanPaths_eachForcedByName();
     void messages_followTheLanguage_data();
     void messages_followTheLanguage();
+    void standardInput_readsOnFromWhereItStands_data();
+    void standardInput_readsOnFromWhereItStands();
+    void invalidByte_endsTheTextThere_data();
+    void invalidByte_endsTheTextThere();
+    void loneSurrogate_isThatInputsError();
+    void unencodableCharacter_isThatInputsError();
+    void longestName_isSaved();
+    void replacedOutputFile_isRefused_data();
+    void replacedOutputFile_isRefused();
+    void closedStandardDescriptor_isBadFileDescriptor_data();
+    void closedStandardDescriptor_isBadFileDescriptor();
+    void fileSizeLimit_failsAndLeavesNothing();
+    void controlCharactersInNames_areQuoted();
+    void kana_withoutDictionary_namesThePackage();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
+    bool makeLocale(const QString& name, const QString& charset);
+    QStringList shiftJisLocale();
     std::unique_ptr<QTemporaryDir> dir_;
 };
 
@@ -92,6 +144,8 @@ void CliExecutableTest::translates_data() {
     QTest::newRow("line breaks pass unchanged") << QStringList{} << QByteArray() << QByteArray("か\rき\n\rく")
                                                 << QByteArray("かば\rきび\n\rくぶ");
     QTest::newRow("empty input") << QStringList{} << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("kana, then forward") << QStringList{"--kana"} << QByteArray() << QByteArray("  日本語を話します。\r\n\n東京")
+                                        << QByteArray("  にびほぼんぶごぼをぼはばなばしびまばすぶ。\r\n\nとぼうぶきょぼうぶ");
 }
 
 void CliExecutableTest::translates() {
@@ -118,15 +172,16 @@ void CliExecutableTest::eachInputIsOneText() {
 void CliExecutableTest::helpAndVersion() {
     const Result help = Run({"--help"});
     QCOMPARE(help.exitCode, 0);
-    QVERIFY(help.out.contains("Usage: mazeko-cli [--reverse] [-o OUTPUT] [FILE ...]"));
+    QVERIFY(help.out.contains("Usage: mazeko-cli [--reverse] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]"));
     const Result version = Run({"--version"});
     QCOMPARE(version.exitCode, 0);
     QVERIFY(version.out.startsWith("mazeko-cli (mazeko) 1.0.0"));
 }
 
 void CliExecutableTest::wrongUsage_exitsTwo() {
-    for (const QStringList& arguments : {QStringList{"--bogus"}, QStringList{"-o"}}) {
-        const Result r = Run(arguments);
+    for (const QStringList& arguments : {QStringList{"--bogus"}, QStringList{"-o"}, QStringList{"--kana", "--reverse"},
+                                         QStringList{"-rk"}}) {
+        const Result r = Run(arguments, "東京");
         QCOMPARE(r.exitCode, 2);
         QVERIFY(r.out.isEmpty());
         QVERIFY2(r.err.contains("Usage: mazeko-cli"), r.err.constData());
@@ -212,28 +267,42 @@ void CliExecutableTest::closedPipe_endsQuietly() {
 }
 
 // A Shift_JIS locale of our own, so the machine's locales do not matter.
-void CliExecutableTest::localeCharset_shiftJis() {
+// A Japanese locale of our own in the test's folder (LOCPATH), so the machine's locales do
+// not matter.
+bool CliExecutableTest::makeLocale(const QString& name, const QString& charset) {
     QProcess localedef;
-    localedef.start("localedef", {"--no-warnings=ascii", "-i", "ja_JP", "-f", "SHIFT_JIS", path("ja_JP.SJIS")});
-    QVERIFY(localedef.waitForFinished(60000));
-    QVERIFY2(QFileInfo(path("ja_JP.SJIS")).isDir(), localedef.readAllStandardError().constData());
-    const QStringList sjis{"LOCPATH=" + dir_->path(), "LANG=ja_JP.SJIS", "LC_ALL=ja_JP.SJIS"};
+    localedef.start("localedef", {"--no-warnings=ascii", "-i", "ja_JP", "-f", charset, path(name)});
+    localedef.waitForFinished(60000);
+    return QFileInfo(path(name)).isDir();
+}
+
+QStringList CliExecutableTest::shiftJisLocale() {
+    if (!makeLocale("ja_JP.SJIS", "SHIFT_JIS")) return {};
+    return {"LOCPATH=" + dir_->path(), "LANG=ja_JP.SJIS", "LC_ALL=ja_JP.SJIS"};
+}
+
+void CliExecutableTest::localeCharset_shiftJis() {
+    const QStringList sjis = shiftJisLocale();
+    QVERIFY(!sjis.isEmpty());
 
     const Result r = Run({}, "\x82\xA9\n", sjis);
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QByteArray("\x82\xA9\x82\xCE\n"));
 
-    WriteBytes(path("wave.txt"), "\xEF\xBB\xBF" "〜");
-    const Result refused = Run({path("wave.txt")}, {}, sjis);
+    // Only Windows' CP932 has the fullwidth tilde; the system's Shift_JIS reads 81 60 as
+    // the wave dash.
+    WriteBytes(path("tilde.txt"), "\xEF\xBB\xBF" "～");
+    const Result refused = Run({path("tilde.txt")}, {}, sjis);
     QCOMPARE(refused.exitCode, 1);
-    QVERIFY2(refused.err.contains("U+301C"), refused.err.constData());
+    QVERIFY2(refused.err.contains("U+FF5E"), refused.err.constData());
 }
 
 void CliExecutableTest::undecodableInput_isAnErrorWithItsOffset_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QByteArray>("reason");
+    // Valid CP932: the detector's name for it is the hint.
     QTest::newRow("shift_jis under a utf-8 locale") << QByteArray("\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\n")
-                                                    << QByteArray("byte 0 is not valid UTF-8");
+                                                    << QByteArray("byte 0 is not valid UTF-8 (it looks like SHIFT_JIS: try -f SHIFT_JIS)");
     QTest::newRow("bad byte later") << QByteArray("かな\n\xFF") << QByteArray("byte 7 is not valid UTF-8");
     QTest::newRow("cut-off sequence at the end") << QByteArray("か\xE3\x81") << QByteArray("byte 3 is not valid UTF-8");
     QTest::newRow("odd byte of utf-16") << QByteArray("\xFF\xFE\x4B\x30\x0A", 5)
@@ -250,6 +319,70 @@ void CliExecutableTest::undecodableInput_isAnErrorWithItsOffset() {
     QCOMPARE(r.err, "mazeko-cli: " + path("f.txt").toUtf8() + ": " + reason + "\n");
     QCOMPARE(ReadBytes(path("f.txt")), content);
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"f.txt"});
+}
+
+void CliExecutableTest::charsetOptions_readAndWriteOtherCharsets() {
+    WriteBytes(path("cp932.txt"), "\x82\xA9\x81\x60\x5C\n");  // か～\ as Windows writes them
+    const Result cp932 = Run({"-f", "CP932", path("cp932.txt")});
+    QCOMPARE(cp932.err, QByteArray());
+    QCOMPARE(cp932.out, QByteArray("かば～\\\n"));
+
+    // iconv's UTF-16 starts the whole output with one mark; a mark still decides an input's
+    // charset over -f.
+    WriteBytes(path("euc.txt"), "\xA4\xAD\n");  // き
+    WriteBytes(path("marked.txt"), "\xEF\xBB\xBF" "く");
+    const Result utf16 = Run({"-f", "EUC-JP", "-t", "UTF-16", path("euc.txt"), path("marked.txt")});
+    QCOMPARE(utf16.err, QByteArray());
+    QCOMPARE(utf16.out, QByteArray("\xFF\xFE" "\x4D\x30\x73\x30\x0A\x00" "\x4F\x30\x76\x30", 12));  // きび\nくぶ
+
+    // -o saves the converted text as it saves any other.
+    WriteBytes(path("out.txt"), "old");
+    const Result saved = Run({"-t", "EUC-JP", "-o", path("out.txt"), path("marked.txt")});
+    QCOMPARE(saved.exitCode, 0);
+    QCOMPARE(ReadBytes(path("out.txt")), QByteArray("\xA4\xAF\xA4\xD6"));  // くぶ
+    const Result refused = Run({"-t", "EUC-JP", "-o", path("out.txt"), path("cp932.txt")});
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(ReadBytes(path("out.txt")), QByteArray("\xA4\xAF\xA4\xD6"));
+}
+
+void CliExecutableTest::charsetOptions_unknownName_isUsageError() {
+    WriteBytes(path("in.txt"), "か");
+    const QList<QPair<QStringList, QByteArray>> cases = {
+        {{"-f", "NO-SUCH-CHARSET", path("in.txt")}, "--from-code: unknown character set 'NO-SUCH-CHARSET'"},
+        {{"--to-code=UTF-8//TRANSLIT", path("in.txt")}, "--to-code: unknown character set 'UTF-8//TRANSLIT'"},
+        {{"-t", "UTF-8", "-t", "EUC-JP"}, "--to-code may be given only once"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const Result r = Run(arguments);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(r.err.startsWith("mazeko-cli: " + message), r.err.constData());
+    }
+}
+
+void CliExecutableTest::undecodableInput_hintFollowsTheLanguage_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("C") << "C" << QByteArray("mazeko-cli: standard input: byte 0 is not valid UTF-8 "
+                                            "(it looks like SHIFT_JIS: try -f SHIFT_JIS)\n");
+    QTest::newRow("ja") << "ja_JP.UTF-8"
+                        << QByteArray("mazeko-cli: 標準入力: バイト 0 は UTF-8 として正しくありません "
+                                      "(SHIFT_JIS のようです。-f SHIFT_JIS を試してください)\n");
+}
+
+// From a pipe, which cannot be read again: what was read of it is enough.
+void CliExecutableTest::undecodableInput_hintFollowsTheLanguage() {
+    QFETCH(QString, locale);
+    QFETCH(QByteArray, err);
+    if (locale != "C") {
+        QVERIFY2(makeLocale(locale, "UTF-8"), qPrintable(locale));
+    }
+    // これはウィンドウズで書いたファイルです。 in CP932
+    const QByteArray cp932("\x82\xB1\x82\xEA\x82\xCD\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45\x83\x59\x82\xC5"
+                           "\x8F\x91\x82\xA2\x82\xBD\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xC5\x82\xB7\x81\x42\n");
+    const Result r = Run({}, cp932, {"LOCPATH=" + dir_->path(), "LANG=" + locale, "LC_ALL=" + locale, "LANGUAGE="});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, err);
 }
 
 // Names that are not UTF-8 open exactly the file named, and show escaped in messages.
@@ -373,13 +506,13 @@ void CliExecutableTest::messages_followTheLanguage_data() {
                                      << QByteArray("mazeko-cli: /nonexistent/x: No such file or directory\n");
     QTest::newRow("C, wrong option") << "C" << QStringList{"--bogus"}
                                      << QByteArray("mazeko-cli: Unknown option 'bogus'.\n"
-                                                   "Usage: mazeko-cli [--reverse] [-o OUTPUT] [FILE ...]\n"
+                                                   "Usage: mazeko-cli [--reverse] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]\n"
                                                    "Try 'mazeko-cli --help' for more information.\n");
     QTest::newRow("ja, missing file") << "ja_JP.UTF-8" << QStringList{"/nonexistent/x"}
                                       << QByteArray("mazeko-cli: /nonexistent/x: そのようなファイルやディレクトリはありません\n");
     QTest::newRow("ja, wrong option") << "ja_JP.UTF-8" << QStringList{"--bogus"}
                                       << QByteArray("mazeko-cli: 'bogus' は未知のオプションです。\n"
-                                                    "使い方: mazeko-cli [--reverse] [-o OUTPUT] [FILE ...]\n"
+                                                    "使い方: mazeko-cli [--reverse] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]\n"
                                                     "詳しくは 'mazeko-cli --help' を見てください。\n");
     QTest::newRow("ja, not a regular file") << "ja_JP.UTF-8" << QStringList{"/dev/zero"}
                                             << QByteArray("mazeko-cli: /dev/zero: 通常のファイルではありません\n");
@@ -391,14 +524,199 @@ void CliExecutableTest::messages_followTheLanguage() {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, err);
     if (locale != "C") {
-        QProcess localedef;
-        localedef.start("localedef", {"--no-warnings=ascii", "-i", "ja_JP", "-f", "UTF-8", path(locale)});
-        QVERIFY(localedef.waitForFinished(60000));
-        QVERIFY2(QFileInfo(path(locale)).isDir(), localedef.readAllStandardError().constData());
+        QVERIFY2(makeLocale(locale, "UTF-8"), qPrintable(locale));
     }
     const Result r = Run(arguments, {}, {"LOCPATH=" + dir_->path(), "LANG=" + locale, "LC_ALL=" + locale, "LANGUAGE="});
     QVERIFY(r.exitCode == 1 || r.exitCode == 2);
     QCOMPARE(r.err, err);
+}
+
+void CliExecutableTest::standardInput_readsOnFromWhereItStands_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("expectedFrom");  // the file whose translation comes out
+    QTest::newRow("- - reads it once") << R"("$CLI" - - < big.txt)" << "big.txt";
+    QTest::newRow("after a line read by the shell") << R"({ read -r line; "$CLI"; } < big.txt)" << "rest.txt";
+    QTest::newRow("left at its end") << R"({ "$CLI" > /dev/null; cat; } < big.txt)" << "";
+}
+
+// As cat: a regular file on standard input is read on from where it stands, and left at its
+// end, also on two threads.
+void CliExecutableTest::standardInput_readsOnFromWhereItStands() {
+    QFETCH(QString, script);
+    QFETCH(QString, expectedFrom);
+    const QByteArray big = BigText();
+    WriteBytes(path("big.txt"), big);
+    WriteBytes(path("rest.txt"), big.mid(big.indexOf('\n') + 1));
+    const QByteArray expected = expectedFrom.isEmpty() ? QByteArray() : Run({path(expectedFrom)}).out;
+    const Result r = Shell(script, dir_->path());
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out.size(), expected.size());
+    QVERIFY(r.out == expected);
+}
+
+void CliExecutableTest::invalidByte_endsTheTextThere_data() {
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<bool>("big");
+    QTest::addColumn<QByteArray>("valid");
+    QTest::addColumn<QByteArray>("endsWith");
+    QTest::newRow("forward: the held kana gets its insertion") << false << false << QByteArray("あいか") << QByteArray("あばいびかば");
+    QTest::newRow("reverse: the kana that could pair is kept") << true << false << QByteArray("かばき") << QByteArray("かき");
+    QTest::newRow("forward, two threads") << false << true << QByteArray("あいか") << QByteArray("あばいびかば");
+    QTest::newRow("reverse, two threads") << true << true << QByteArray("かばき") << QByteArray("かき");
+}
+
+// What comes out before an invalid byte is the translation of the text before it, as if the
+// input ended there: on every scan path, from a file and from a pipe.
+void CliExecutableTest::invalidByte_endsTheTextThere() {
+    QFETCH(bool, reverse);
+    QFETCH(bool, big);
+    QFETCH(QByteArray, valid);
+    QFETCH(QByteArray, endsWith);
+    if (big) valid.prepend(BigText());
+    WriteBytes(path("valid.txt"), valid);
+    WriteBytes(path("invalid.txt"), valid + "\x80");
+    QStringList arguments;
+    if (reverse) arguments << "--reverse";
+    const QByteArray expected = Run(arguments + QStringList{path("valid.txt")}, {}, {"MAZEKO_SCAN=scalar"}).out;
+    QVERIFY(expected.endsWith(endsWith));
+    const QByteArray reason = "byte " + QByteArray::number(valid.size()) + " is not valid UTF-8";
+    const QStringList paths = ScanPaths();
+    QVERIFY(!paths.isEmpty());
+    for (const QString& scan : paths) {
+        for (bool pipe : {false, true}) {
+            const Result r = pipe ? Run(arguments, valid + "\x80", {"MAZEKO_SCAN=" + scan})
+                                  : Run(arguments + QStringList{path("invalid.txt")}, {}, {"MAZEKO_SCAN=" + scan});
+            QVERIFY2(r.out == expected, qPrintable(scan + (pipe ? " pipe" : " file")));
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains(reason), r.err.constData());
+        }
+    }
+}
+
+void CliExecutableTest::loneSurrogate_isThatInputsError() {
+    WriteBytes(path("lone.txt"), QByteArray("\xFF\xFE\x42\x30\x00\xD8\x41\x00\x0A\x00", 10));
+    WriteBytes(path("ok.txt"), "か");
+    const Result r = Run({path("lone.txt"), path("ok.txt")});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, QByteArray("あばかば"));
+    QCOMPARE(r.err, "mazeko-cli: " + path("lone.txt").toUtf8() + ": byte 4 is not valid UTF-16LE\n");
+}
+
+// Like an undecodable byte, a character the output cannot hold ends only its own input.
+void CliExecutableTest::unencodableCharacter_isThatInputsError() {
+    const QStringList sjis = shiftJisLocale();
+    QVERIFY(!sjis.isEmpty());
+    WriteBytes(path("emoji.txt"), "\xEF\xBB\xBF" "ab\nか😀");
+    WriteBytes(path("ok.txt"), "\x82\xAB");  // き
+    const Result r = Run({path("emoji.txt"), path("ok.txt")}, {}, sjis);
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, QByteArray("ab\n\x82\xA9\x82\xCE\x82\xAB\x82\xD1"));
+    // One line, in the locale's language: the input's name, its line, the character.
+    QVERIFY2(r.err.startsWith("mazeko-cli: " + path("emoji.txt").toUtf8() + ": ") && r.err.count('\n') == 1 &&
+                 r.err.contains(" 2 ") && r.err.contains("U+1F600") && r.err.contains("SHIFT_JIS"),
+             r.err.constData());
+}
+
+// 85 kana: 255 bytes, the longest name the file system takes.
+void CliExecutableTest::longestName_isSaved() {
+    const QString target = path(QString(85, u'か'));
+    for (const QByteArray& input : {QByteArray("か"), QByteArray("き")}) {
+        const Result r = Run({"-o", target}, input);
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(ReadBytes(target), input + (input == "か" ? "ば" : "び"));
+    }
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+void CliExecutableTest::replacedOutputFile_isRefused_data() {
+    QTest::addColumn<bool>("hardLinked");
+    QTest::newRow("renamed over") << false;
+    QTest::newRow("written into (second hard link)") << true;
+}
+
+// Another program moves its file to the output's name while the input is still being read.
+void CliExecutableTest::replacedOutputFile_isRefused() {
+    QFETCH(bool, hardLinked);
+    WriteBytes(path("race.txt"), "old");
+    if (hardLinked)
+        QCOMPARE(::link(QFile::encodeName(path("race.txt")).constData(), QFile::encodeName(path("race.link")).constData()), 0);
+    QCOMPARE(::mkfifo(QFile::encodeName(path("in.fifo")).constData(), 0600), 0);
+    // Held open for writing here, so the filter's read waits for the rest of the input.
+    const int fifo = ::open(QFile::encodeName(path("in.fifo")).constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(fifo >= 0);
+    QCOMPARE(::write(fifo, "か", 3), ssize_t(3));
+    QProcess filter;
+    filter.start(QStringLiteral(MAZEKO_CLI), {"-o", path("race.txt"), path("in.fifo")});
+    QVERIFY(filter.waitForStarted());
+    // Once it has read the first bytes, the filter has its output open and waits for more.
+    auto unread = [fifo] {
+        int n = -1;
+        ::ioctl(fifo, FIONREAD, &n);
+        return n;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(unread(), 0, 10000);
+    WriteBytes(path("new.txt"), "other");
+    QCOMPARE(::rename(QFile::encodeName(path("new.txt")).constData(), QFile::encodeName(path("race.txt")).constData()), 0);
+    ::close(fifo);
+    QVERIFY(filter.waitForFinished(30000));
+    QCOMPARE(filter.exitCode(), 1);
+    const QByteArray err = filter.readAllStandardError();
+    QVERIFY2(err.contains("the file was replaced while being written"), err.constData());
+    QCOMPARE(ReadBytes(path("race.txt")), QByteArray("other"));
+    if (hardLinked) QCOMPARE(ReadBytes(path("race.link")), QByteArray("old"));
+}
+
+void CliExecutableTest::closedStandardDescriptor_isBadFileDescriptor_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("output, short input") << R"(printf 'abcdefg\n' | "$CLI" >&-)"
+                                         << QByteArray("mazeko-cli: standard output: Bad file descriptor\n");
+    QTest::newRow("output, long input") << R"(head -c 200000 /dev/zero | tr '\0' a | "$CLI" >&-)"
+                                        << QByteArray("mazeko-cli: standard output: Bad file descriptor\n");
+    QTest::newRow("input") << R"("$CLI" <&-)" << QByteArray("mazeko-cli: standard input: Bad file descriptor\n");
+}
+
+void CliExecutableTest::closedStandardDescriptor_isBadFileDescriptor() {
+    QFETCH(QString, script);
+    QFETCH(QByteArray, err);
+    const Result r = Shell(script, dir_->path(), {"LC_ALL=C.UTF-8"});
+    QCOMPARE(r.err, err);
+    QCOMPARE(r.exitCode, 1);
+}
+
+// Past `ulimit -f` the output file's write fails and is reported; nothing is left behind.
+void CliExecutableTest::fileSizeLimit_failsAndLeavesNothing() {
+    WriteBytes(path("in.txt"), QByteArray("かきくけこ\n").repeated(20000));
+    WriteBytes(path("out.txt"), "old");
+    const Result r = Shell(R"(ulimit -f 64; "$CLI" -o out.txt in.txt)", dir_->path(), {"LC_ALL=C.UTF-8"});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("File too large"), r.err.constData());
+    QCOMPARE(ReadBytes(path("out.txt")), QByteArray("old"));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"in.txt", "out.txt"}));
+}
+
+// Shell-quoted as coreutils shows them, so that each message stays one line.
+void CliExecutableTest::controlCharactersInNames_areQuoted() {
+    const Result r = Shell(R"sh("$CLI" "$(printf 'no\nsuch')" "$(printf 'it'"'"'s\t\001')")sh", dir_->path(), {"LC_ALL=C.UTF-8"});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QByteArray(R"(mazeko-cli: 'no'$'\n''such': No such file or directory
+mazeko-cli: 'it'\''s'$'\t\001''': No such file or directory
+)"));
+}
+
+// MeCab's rc file points at an empty folder, as if the dictionary were not installed.
+void CliExecutableTest::kana_withoutDictionary_namesThePackage() {
+    QVERIFY(QDir(dir_->path()).mkdir("dic"));
+    WriteBytes(path("mecabrc"), "dicdir = " + QFile::encodeName(path("dic")) + "\n");
+    const Result r = Run({"--kana", "-o", path("out.txt")}, "東京", {"MECABRC=" + path("mecabrc")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY2(r.err.startsWith("mazeko-cli: ") && r.err.contains("install the package mecab-ipadic-utf8"),
+             r.err.constData());
+    QVERIFY(!QFile::exists(path("out.txt")));
 }
 
 QTEST_GUILESS_MAIN(CliExecutableTest)

@@ -1,5 +1,6 @@
 #include "strict_decode_reference.h"
 #include "test_support.h"
+#include "cli/error_text.h"
 #include "cli/filter.h"
 #include "cli/options.h"
 #include "engine/engine.h"
@@ -43,7 +44,7 @@ Translated TranslateFileWith(const QByteArray& content, bool reverse, const QByt
     try {
         cli::TranslateStream(fd, file.fileName(), reverse, charset, sink, options);
     } catch (const textfile::Error& e) {
-        result.error = e.reason();
+        result.error = cli::ErrorReason(e);
     }
     ::close(fd);
     result.bytes = sink.bytes_;
@@ -55,7 +56,7 @@ QByteArray TranslateFile(const QByteArray& content, bool reverse, const QByteArr
     cli::StreamOptions options;
     options.pieceSize = pieceSize;
     const Translated result = TranslateFileWith(content, reverse, charset, options);
-    if (!result.error.isEmpty()) throw textfile::Error(result.error, QString(), result.error);
+    if (!result.error.isEmpty()) throw std::runtime_error(result.error.toStdString());
     return result.bytes;
 }
 
@@ -194,9 +195,9 @@ void FilterTest::randomBytes_anyPieceSize_matchWholeText() {
         QString reason;
         try {
             actual = TranslateFile(content, reverse, charset, rng.bounded(1, 8));
-        } catch (const textfile::Error& e) {
+        } catch (const std::runtime_error& e) {
             failed = true;
-            reason = e.reason();
+            reason = QString::fromStdString(e.what());
         }
         const QByteArray where = content.toHex(' ') + (reverse ? " (reverse)" : " (forward)");
         QVERIFY2(failed == expectError, where.constData());

@@ -33,7 +33,7 @@ foreach(file IN LISTS expected)
 endforeach()
 
 file(READ "${PREFIX}/share/applications/${APP_ID}.desktop" desktop)
-foreach(line "Name=マゼコ" "Comment[ja]=モニョ語翻訳ソフトウェア" "Icon=${APP_ID}" "Exec=mazeko\n" "Categories=Utility;"
+foreach(line "Name=Mazeko\n" "Name[ja]=マゼコ\n" "Comment[ja]=モニョ語翻訳ソフトウェア" "Icon=${APP_ID}" "Exec=mazeko\n" "Categories=Utility;"
              "StartupWMClass=mazeko\n" "Keywords=Monyo;" "Keywords[ja]=モニョ語;")
     string(FIND "${desktop}" "${line}" at)
     if(at EQUAL -1)

@@ -11,6 +11,12 @@ rm -f mazeko_*.deb
 cpack -G DEB > cpack.log 2>&1 || { cat cpack.log >&2; exit 1; }
 deb=$(ls mazeko_*.deb)
 dpkg-deb -f "$deb" Package Depends Recommends
+# Readable on a fresh system: a Japanese font comes along unless recommends are refused.
+dpkg-deb -f "$deb" Recommends | grep -qF 'fonts-noto-cjk | fonts-ipaexfont-gothic' ||
+    { echo "the package recommends no Japanese font" >&2; exit 1; }
+# MeCab's library is needed to start at all; its dictionary only for the kanji readings.
+dpkg-deb -f "$deb" Depends | grep -q 'libmecab2' || { echo "libmecab2 is not a dependency" >&2; exit 1; }
+dpkg-deb -f "$deb" Recommends | grep -q 'mecab-ipadic-utf8' || { echo "the dictionary is not recommended" >&2; exit 1; }
 contents=$(dpkg-deb -c "$deb")
 for file in usr/bin/mazeko usr/bin/mazeko-cli usr/share/man/man1/mazeko-cli.1.gz usr/share/man/ja/man1/mazeko.1.gz \
             usr/share/applications/io.github.mazeko.Mazeko.desktop usr/share/metainfo/io.github.mazeko.Mazeko.metainfo.xml \

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "textfile/error.h"
+#include "textfile/messages.h"
 
 #include <QString>
 
@@ -8,12 +9,13 @@
 
 namespace test_support {
 
-// The message of the textfile::Error that `action` throws, or "" if it throws none.
+// The window's message for the textfile::Error that `action` throws, or "" if it throws
+// none.
 inline QString ErrorOf(const std::function<void()>& action) {
     try {
         action();
     } catch (const textfile::Error& e) {
-        return QString::fromUtf8(e.what());
+        return textfile::messages::WindowMessage(e);
     }
     return QString();
 }

@@ -7,6 +7,8 @@
 
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <iconv.h>
 #include <optional>
 
 namespace test_support {
@@ -16,18 +18,45 @@ struct StrictDecoded {
     std::optional<qint64> errorOffset;
 };
 
+// The whole body at once through the system's converter: it stops at the first sequence
+// that is not valid, or that the end cuts off.
+inline StrictDecoded IconvDecodeWhole(QByteArrayView body, const QByteArray& charset, qint64 offset) {
+    const iconv_t cd = iconv_open("UTF-16LE", charset.constData());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return {QStringLiteral("<no converter>"), -1};
+    QByteArray out(4 * body.size() + 16, Qt::Uninitialized);
+    char* in = const_cast<char*>(body.data());
+    std::size_t inLeft = std::size_t(body.size());
+    char* to = out.data();
+    std::size_t toLeft = std::size_t(out.size());
+    const bool ok = iconv(cd, &in, &inLeft, &to, &toLeft) != std::size_t(-1);
+    iconv_close(cd);
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(out.constData()),
+                                            (out.size() - qsizetype(toLeft)) / 2);
+    if (ok) return {text, std::nullopt};
+    return {text, offset + body.size() - qsizetype(inLeft)};
+}
+
 inline StrictDecoded StrictDecodeReference(const QByteArray& bytes, const QByteArray& localeCharset) {
     const textfile::Mark mark = textfile::DetectMark(bytes);
     const QByteArrayView body = QByteArrayView(bytes).sliced(mark.length);
     if (mark.encoding == textfile::Encoding::Utf16LE || mark.encoding == textfile::Encoding::Utf16BE) {
-        // DecodeText drops the odd last byte, which strictly is the error.
+        // DecodeText drops the odd last byte, which strictly is the error, and passes
+        // unpaired surrogates, each of which strictly is one too.
         const QString text = textfile::DecodeText(bytes, localeCharset).text;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                ++i;
+                continue;
+            }
+            if (text[i].isSurrogate()) return {text.first(i), mark.length + 2 * i};
+        }
         if (body.size() % 2 != 0) return {text, bytes.size() - 1};
         return {text, std::nullopt};
     }
     const QByteArray charset = mark.encoding == textfile::Encoding::Utf8 ? QByteArray("UTF-8") : localeCharset;
+    if (charset != "UTF-8") return IconvDecodeWhole(body, charset, mark.length);
     auto clean = [&](qsizetype length, QString* text = nullptr) {
-        QStringDecoder decoder(charset.constData(),
+        QStringDecoder decoder(QStringConverter::Utf8,
                                QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         const QString decoded = decoder.decode(body.first(length));
         if (text) *text = decoded;

@@ -1,5 +1,6 @@
 #include "child_process.h"
 #include "error_of.h"
+#include "root_cases.h"
 #include "test_support.h"
 #include "textfile/atomic_file.h"
 #include "textfile/interrupt_cleanup.h"
@@ -62,6 +63,12 @@ private slots:
     void failureInsideTheFile_saysItMayBeIncomplete();
     void interrupted_leavesNoTemporaryFile_data();
     void interrupted_leavesNoTemporaryFile();
+    void fileSizeLimit_failsAndLeavesNoTemporaryFile();
+    void longestName_isSaved_data();
+    void longestName_isSaved();
+    void replacedWhileWriting_isRefused_data();
+    void replacedWhileWriting_isRefused();
+    void stagedCopyReadBackDiffers_targetUntouched();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -87,23 +94,27 @@ void AtomicFileTest::cleanup() {
 void AtomicFileTest::keepsTheFile_data() {
     QTest::addColumn<QString>("situation");
     QTest::addColumn<bool>("asNobody");
+    QTest::addColumn<bool>("needsRoot");  // to give files to other users or to become one
     QTest::addColumn<QString>("error");
-    QTest::newRow("hard link: both names show the new text") << "hard link" << false << "";
-    QTest::newRow("owner and group of another user kept") << "owner" << false << "";
-    QTest::newRow("mode 0444 kept") << "read-only mode" << false << "";
-    QTest::newRow("user attribute and ACL kept") << "attributes" << false << "";
-    QTest::newRow("file the user may not write refused") << "not writable" << true << "Permission denied";
-    QTest::newRow("own file in a read-only folder") << "read-only folder" << true << "";
-    QTest::newRow("shared file in a sticky folder") << "sticky folder" << true << "";
-    QTest::newRow("symbolic link stays, its target changes") << "symbolic link" << false << "";
-    QTest::newRow("dangling symbolic link creates its target") << "dangling link" << false << "";
+    QTest::newRow("hard link: both names show the new text") << "hard link" << false << false << "";
+    QTest::newRow("owner and group of another user kept") << "owner" << false << true << "";
+    QTest::newRow("mode 0444 kept") << "read-only mode" << false << false << "";
+    QTest::newRow("user attribute and ACL kept") << "attributes" << false << false << "";
+    QTest::newRow("file the user may not write refused") << "not writable" << true << true << "Permission denied";
+    QTest::newRow("own file in a read-only folder") << "read-only folder" << true << true << "";
+    QTest::newRow("shared file in a sticky folder") << "sticky folder" << true << true << "";
+    QTest::newRow("symbolic link stays, its target changes") << "symbolic link" << false << false << "";
+    QTest::newRow("dangling symbolic link creates its target") << "dangling link" << false << false << "";
 }
 
 void AtomicFileTest::keepsTheFile() {
     QFETCH(QString, situation);
     QFETCH(bool, asNobody);
+    QFETCH(bool, needsRoot);
     QFETCH(QString, error);
-    if (geteuid() != 0) QSKIP("needs root to give files to other users");
+    MAZEKO_ROOT_CASE(needsRoot);
+    // Only root writes a file whose mode forbids it; anyone else is refused, the file kept.
+    if (situation == "read-only mode" && geteuid() != 0) error = "Permission denied";
     const QString folder = path("folder");
     QVERIFY(QDir().mkdir(folder));
     QVERIFY(::chmod(Native(folder).constData(), 0777) == 0);
@@ -197,10 +208,11 @@ void AtomicFileTest::fullFileSystem_keepsOldContent_data() {
 void AtomicFileTest::fullFileSystem_keepsOldContent() {
     QFETCH(bool, hardLinked);
     QFETCH(int, size);
+    MAZEKO_ROOT_CASE(true);  // to mount a small file system
     const QString disk = path("disk");
     QVERIFY(QDir().mkdir(disk));
     if (::mount("mazeko-test", Native(disk).constData(), "tmpfs", 0, "size=64k") != 0)
-        QSKIP("cannot mount a small tmpfs here (needs root)");
+        QSKIP("cannot mount a small tmpfs here");
     mounted_ = disk;
     const QString target = disk + "/out.txt";
     WriteBytes(target, "old");
@@ -295,6 +307,100 @@ void AtomicFileTest::interrupted_leavesNoTemporaryFile() {
     QCOMPARE(WTERMSIG(status), signalNumber);
     QCOMPARE(entries(dir_->path()), QStringList{"out.txt"});
     QCOMPARE(ReadBytes(target), QByteArray("old"));
+}
+
+// Past the file size limit a write fails instead of the signal ending the program, so the
+// named temporary file is removed and the failure reported.
+void AtomicFileTest::fileSizeLimit_failsAndLeavesNoTemporaryFile() {
+    const QString target = path("out.txt");
+    WriteBytes(target, "old");
+    const int status = RunInChild([&] {
+        textfile::interrupt_cleanup::Install();
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const QString message = ErrorOf([&] {
+            AtomicFile file(Native(target), target, AtomicFile::Temporary::Named);
+            file.Write(QByteArray(8192, 'a'));
+            file.Commit();
+        });
+        return message.contains(QStringLiteral("File too large")) ? 0 : 1;
+    });
+    QCOMPARE(status, 0);
+    QCOMPARE(entries(dir_->path()), QStringList{"out.txt"});
+    QCOMPARE(ReadBytes(target), QByteArray("old"));
+}
+
+void AtomicFileTest::longestName_isSaved_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("new file") << false;
+    QTest::newRow("over an existing file") << true;
+}
+
+// 85 kana make 255 bytes, the longest name most file systems take.
+void AtomicFileTest::longestName_isSaved() {
+    QFETCH(bool, exists);
+    const QString target = path(QString(85, u'か'));
+    QCOMPARE(Native(QFileInfo(target).fileName()).size(), 255);
+    if (exists) WriteBytes(target, "old");
+    for (auto temporary : {AtomicFile::Temporary::Unnamed, AtomicFile::Temporary::Named}) {
+        const QString message = ErrorOf([&] {
+            AtomicFile file(Native(target), target, temporary);
+            file.Write("new");
+            file.Commit();
+        });
+        QCOMPARE(message, QString());
+        QCOMPARE(ReadBytes(target), QByteArray("new"));
+    }
+    QCOMPARE(Save(target, "window"), QString());  // as the window saves
+    QCOMPARE(ReadBytes(target), QByteArray("window"));
+    QCOMPARE(entries(dir_->path()).size(), 1);
+}
+
+void AtomicFileTest::replacedWhileWriting_isRefused_data() {
+    QTest::addColumn<QString>("situation");
+    QTest::newRow("renamed over") << "single";
+    QTest::newRow("written into (second hard link)") << "hard link";
+    QTest::newRow("new file created meanwhile") << "new";
+}
+
+// Another program moves its file to the path while the text is written: the text must not
+// go into the old file, nor replace the other program's.
+void AtomicFileTest::replacedWhileWriting_isRefused() {
+    QFETCH(QString, situation);
+    const QString target = path("race.txt");
+    if (situation != "new") WriteBytes(target, "old");
+    if (situation == "hard link") QVERIFY(::link(Native(target).constData(), Native(path("race.link")).constData()) == 0);
+    const QString message = ErrorOf([&] {
+        AtomicFile file(Native(target), target, AtomicFile::Temporary::Named);
+        file.Write("translated");
+        WriteBytes(path("other.txt"), "other");
+        QVERIFY(::rename(Native(path("other.txt")).constData(), Native(target).constData()) == 0);
+        file.Commit();
+    });
+    QVERIFY2(message.contains(QStringLiteral("ほかのプログラムがファイルを置き換えた")), qPrintable(message));
+    QCOMPARE(ReadBytes(target), QByteArray("other"));
+    if (situation == "hard link") QCOMPARE(ReadBytes(path("race.link")), QByteArray("old"));
+    QCOMPARE(entries(dir_->path()).size(), situation == "hard link" ? 2 : 1);
+}
+
+// A file system that reads back other bytes than were staged (zeros) must not get them
+// into the file: the copy into the file checks the staged bytes first.
+void AtomicFileTest::stagedCopyReadBackDiffers_targetUntouched() {
+    const QString target = path("out.txt");
+    WriteBytes(target, "old");
+    QVERIFY(::link(Native(target).constData(), Native(path("second.txt")).constData()) == 0);
+    const QString message = ErrorOf([&] {
+        AtomicFile file(Native(target), target, AtomicFile::Temporary::Named);
+        QCOMPARE(file.method(), AtomicFile::Method::InPlace);
+        file.Write("new text");
+        const QStringList staged = QDir(dir_->path()).entryList({".mazeko-*"}, QDir::Files | QDir::Hidden);
+        QCOMPARE(staged.size(), 1);
+        WriteBytes(path(staged.front()), QByteArray(8, '\0'));
+        file.Commit();
+    });
+    QVERIFY2(!message.isEmpty(), "the damaged stage was written");
+    QCOMPARE(ReadBytes(target), QByteArray("old"));
+    QCOMPARE(entries(dir_->path()), (QStringList{"out.txt", "second.txt"}));
 }
 
 QTEST_GUILESS_MAIN(AtomicFileTest)

@@ -45,29 +45,37 @@ private slots:
     void decoder_givesCompleteLinesAtOnce();
     void encoder_splitSurrogatePair_encodesAsOne();
     void encoder_reportsPositionInWholeText();
+    void encoder_keepsShiftStateAcrossPieces();
+    void encoder_severalTexts_areOneOutput();
 };
 
 void StreamCodecTest::decoder_anySplit_matchesWholeFile_data() {
     QTest::addColumn<QByteArray>("mark");
     QTest::addColumn<QByteArray>("charset");
-    QTest::newRow("utf-8 mark") << QByteArray("\xEF\xBB\xBF") << QByteArray("UTF-8");
-    QTest::newRow("utf-8 locale") << QByteArray() << QByteArray("UTF-8");
-    QTest::newRow("shift_jis locale") << QByteArray() << QByteArray("Shift_JIS");
-    QTest::newRow("utf-16le mark") << QByteArray("\xFF\xFE") << QByteArray("UTF-8");
-    QTest::newRow("utf-16be mark") << QByteArray("\xFE\xFF") << QByteArray("UTF-8");
-}
-
-void StreamCodecTest::decoder_anySplit_matchesWholeFile() {
-    QFETCH(QByteArray, mark);
-    QFETCH(QByteArray, charset);
+    QTest::addColumn<QList<QByteArray>>("alphabet");
     // Whole characters, pieces of characters and bytes that are never valid.
     const QList<QByteArray> utf8 = {"a", "\n", "\r", "か", "😀", "\xE3", "\x81", "\xF0\x9F", "\xFF", "\xC0\xAF", "\xED\xA0\x80"};
     const QList<QByteArray> sjis = {"a", "\n", "\x82\xA9", "\x82", "\xA9", "\x83\x4A", "\xFF"};
     const QList<QByteArray> utf16 = {QByteArray("\x41\x00", 2), QByteArray("\x4B\x30", 2), QByteArray("\x3D\xD8", 2),
                                      QByteArray("\x00\xDE", 2), QByteArray("\x00", 1), QByteArray("\x0A\x00", 2)};
-    const QList<QByteArray>& alphabet = mark.startsWith('\xEF') || (mark.isEmpty() && charset == "UTF-8") ? utf8
-                                        : mark.isEmpty()                                                  ? sjis
-                                                                                                          : utf16;
+    // Three-byte EUC-JP (JIS X 0212), four-byte GB18030, and ISO-2022-JP's shift states.
+    const QList<QByteArray> eucjp = {"a", "\n", "\xA4\xAB", "\x8F\xA2\xB7", "\x8F", "\x8E\xB6", "\xA4", "\xFF"};
+    const QList<QByteArray> gb18030 = {"a", "\n", "\xB0\xA1", "\x81\x30\x81\x30", "\x81\x30", "\x81", "\xFF"};
+    const QList<QByteArray> jis = {"a", "\n", "\x1B$B", "\x1B(B", "$+", "\x1B", "$", "\xA4"};
+    QTest::newRow("utf-8 mark") << QByteArray("\xEF\xBB\xBF") << QByteArray("UTF-8") << utf8;
+    QTest::newRow("utf-8 locale") << QByteArray() << QByteArray("UTF-8") << utf8;
+    QTest::newRow("shift_jis locale") << QByteArray() << QByteArray("SHIFT_JIS") << sjis;
+    QTest::newRow("euc-jp locale") << QByteArray() << QByteArray("EUC-JP") << eucjp;
+    QTest::newRow("gb18030 locale") << QByteArray() << QByteArray("GB18030") << gb18030;
+    QTest::newRow("iso-2022-jp") << QByteArray() << QByteArray("ISO-2022-JP") << jis;
+    QTest::newRow("utf-16le mark") << QByteArray("\xFF\xFE") << QByteArray("UTF-8") << utf16;
+    QTest::newRow("utf-16be mark") << QByteArray("\xFE\xFF") << QByteArray("UTF-8") << utf16;
+}
+
+void StreamCodecTest::decoder_anySplit_matchesWholeFile() {
+    QFETCH(QByteArray, mark);
+    QFETCH(QByteArray, charset);
+    QFETCH(QList<QByteArray>, alphabet);
     QRandomGenerator rng(2012);
     for (int round = 0; round < 20000; ++round) {
         // Some texts start with bytes that look like part of a mark.
@@ -151,15 +159,47 @@ void StreamCodecTest::encoder_splitSurrogatePair_encodesAsOne() {
 }
 
 void StreamCodecTest::encoder_reportsPositionInWholeText() {
-    StreamEncoder encoder("Shift_JIS");
+    StreamEncoder encoder("SHIFT_JIS");
     QVERIFY(!encoder.Encode(u"abc").unencodable);
-    const Encoded bad = encoder.Encode(u"d〜");
+    const Encoded bad = encoder.Encode(u"d～");
     QVERIFY(bad.unencodable);
     QCOMPARE(bad.unencodable->index, qsizetype(4));
-    QCOMPARE(uint(bad.unencodable->codePoint), 0x301Cu);
+    QCOMPARE(uint(bad.unencodable->codePoint), 0xFF5Eu);
     StreamEncoder lone("UTF-8");
     QVERIFY(!lone.Encode(u"x\xD800").unencodable);
     QCOMPARE(lone.Finish().unencodable->index, qsizetype(1));
+}
+
+// A charset with states is written as one output: no return to ASCII between pieces or
+// texts, one at the end, also after a refused character.
+void StreamCodecTest::encoder_keepsShiftStateAcrossPieces() {
+    StreamEncoder encoder("ISO-2022-JP");
+    QByteArray out = encoder.Encode(u"aか").body;
+    out += encoder.Encode(u"き").body;
+    out += encoder.Finish().body;
+    QCOMPARE(out, QByteArray("a\x1B$B$+$-\x1B(B"));
+    StreamEncoder refusing("ISO-2022-JP");
+    out = refusing.Encode(u"か").body;
+    const Encoded bad = refusing.Encode(u"😀");
+    QCOMPARE(bad.unencodable->index, qsizetype(1));
+    QCOMPARE(out + bad.body + refusing.Finish().body, QByteArray("\x1B$B$+\x1B(B"));
+}
+
+// Several texts in turn are one output: iconv's UTF-16 writes its mark once, and each
+// text counts its positions from its own start.
+void StreamCodecTest::encoder_severalTexts_areOneOutput() {
+    StreamEncoder encoder("UTF-16");
+    encoder.StartText();
+    QByteArray out = encoder.Encode(u"a").body;
+    out += encoder.EndText().body;
+    encoder.StartText();
+    out += encoder.Encode(u"b\xD800").body;
+    const Encoded lone = encoder.EndText();
+    QCOMPARE(lone.unencodable->index, qsizetype(1));
+    encoder.StartText();
+    out += encoder.Encode(u"c").body;
+    out += encoder.Finish().body;
+    QCOMPARE(out, QByteArray("\xFF\xFE" "a\0b\0c\0", 8));
 }
 
 QTEST_GUILESS_MAIN(StreamCodecTest)

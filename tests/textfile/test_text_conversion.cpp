@@ -1,6 +1,7 @@
 #include "textfile/charset.h"
 #include "textfile/decode.h"
 #include "textfile/encode.h"
+#include "textfile/legacy_charset.h"
 #include "textfile/line_breaks.h"
 
 #include <QtTest>
@@ -36,6 +37,8 @@ private slots:
     void encode_refusesWhatTheCharsetCannotHold();
     void usableCharset_data();
     void usableCharset();
+    void chooseLegacyCharset_data();
+    void chooseLegacyCharset();
 };
 
 void TextConversionTest::decode_data() {
@@ -66,6 +69,27 @@ void TextConversionTest::decode_data() {
     QTest::newRow("shift_jis") << QByteArray("\x82\xA0\x83\x4A" "a") << QByteArray("Shift_JIS") << QStringLiteral("あカa");
     QTest::newRow("euc-jp") << QByteArray("\xA4\xA2\xA5\xAB") << QByteArray("EUC-JP") << QStringLiteral("あカ");
     QTest::newRow("invalid in locale utf-8 is replaced") << QByteArray("a\xFF") << utf8 << QStringLiteral("a\uFFFD");
+    QTest::newRow("the system's shift_jis, not windows'") << QByteArray("\x81\x60\x5C") << QByteArray("SHIFT_JIS")
+                                                         << QStringLiteral("〜¥");
+    QTest::newRow("invalid in locale euc-jp is replaced per byte") << QByteArray("\xA4\xA2\xFF\xA4") << QByteArray("EUC-JP")
+                                                                  << QStringLiteral("あ\uFFFD\uFFFD");
+    // Files from other systems: decoded in the one Japanese legacy charset they fit.
+    QTest::newRow("cp932 under utf-8") << QByteArray("\x83\x56\x83\x74\x83\x67JIS\x81\x60\x5C") << utf8
+                                       << QStringLiteral("シフトJIS～\\");
+    QTest::newRow("short cp932 under utf-8") << QByteArray("\x82\xA0\x82\xA2\x82\xA4") << utf8 << QStringLiteral("あいう");
+    QTest::newRow("cp932 under euc-jp") << QByteArray("\x82\xA0\x82\xA2") << QByteArray("EUC-JP") << QStringLiteral("あい");
+    QTest::newRow("euc-jp under utf-8")
+        << QByteArray("\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xCE\xA5\xC6\xA5\xAD\xA5\xB9\xA5\xC8\xA4\xC7\xA4\xB9\xA1\xA3"
+                      "\xA4\xB3\xA4\xCE\xA5\xD5\xA5\xA1\xA5\xA4\xA5\xEB\xA4\xCF\xB8\xC5\xA4\xA4\xA5\xB7\xA5\xB9\xA5\xC6"
+                      "\xA5\xE0\xA4\xC7\xBA\xEE\xA4\xEA\xA4\xDE\xA4\xB7\xA4\xBF\xA1\xA3\n")
+        << utf8 << QStringLiteral("日本語のテキストです。このファイルは古いシステムで作りました。\n");
+    // Also valid CP932 (as half-width katakana): the detector tells them apart.
+    QTest::newRow("euc-jp that fits cp932 too")
+        << QByteArray("\xA4\xD2\xA4\xE9\xA4\xAC\xA4\xCA\xA4\xD0\xA4\xAB\xA4\xEA\xA4\xCE\xA4\xD6\xA4\xF3\xA4\xB7"
+                      "\xA4\xE7\xA4\xA6\xA4\xC7\xA4\xB9\xA1\xA3")
+        << utf8 << QStringLiteral("ひらがなばかりのぶんしょうです。");
+    QTest::newRow("fits no legacy charset either") << QByteArray("\x82\xA0\xFF") << utf8
+                                                   << QStringLiteral("\uFFFD\uFFFD\uFFFD");
 }
 
 void TextConversionTest::decode() {
@@ -130,6 +154,10 @@ void TextConversionTest::encode_data() {
     QTest::newRow("two lines") << "a\r\nb" << QByteArray("Shift_JIS") << QByteArray() << QByteArray("a\r\nb");
     QTest::newRow("kana shift_jis") << "あカ" << QByteArray("Shift_JIS") << QByteArray() << QByteArray("\x82\xA0\x83\x4A");
     QTest::newRow("kana euc-jp") << "あカ" << QByteArray("EUC-JP") << QByteArray() << QByteArray("\xA4\xA2\xA5\xAB");
+    QTest::newRow("fullwidth tilde cp932") << "～" << QByteArray("CP932") << QByteArray() << QByteArray("\x81\x60");
+    QTest::newRow("iso-2022-jp ends in ascii") << "aか" << QByteArray("ISO-2022-JP") << QByteArray()
+                                               << QByteArray("a\x1B$B$+\x1B(B");
+    QTest::newRow("utf-8 by another name") << "か" << QByteArray("utf8") << bom << QByteArray("か");
     QTest::newRow("utf-8 with non-BMP and NUL") << QString(QStringLiteral("😀%1")).arg(QChar(0)) << QByteArray("UTF-8") << bom
                                                 << QByteArray("\xF0\x9F\x98\x80\0", 5);
     QTest::newRow("lone line breaks kept") << "a\nb\r" << QByteArray("UTF-8") << bom << QByteArray("a\nb\r");
@@ -151,11 +179,13 @@ void TextConversionTest::encode_refusesWhatTheCharsetCannotHold_data() {
     QTest::addColumn<QByteArray>("charset");
     QTest::addColumn<qsizetype>("index");
     QTest::addColumn<uint>("codePoint");
-    QTest::newRow("wave dash in shift_jis") << "ab\r\n〜" << QByteArray("Shift_JIS") << qsizetype(4) << 0x301Cu;
+    // Only Windows' CP932 has the fullwidth tilde; the system's Shift_JIS has the wave dash.
+    QTest::newRow("fullwidth tilde in shift_jis") << "ab\r\n～" << QByteArray("SHIFT_JIS") << qsizetype(4) << 0xFF5Eu;
     QTest::newRow("emoji in euc-jp") << "か😀" << QByteArray("EUC-JP") << qsizetype(1) << 0x1F600u;
-    QTest::newRow("yen sign in shift_jis") << "¥" << QByteArray("Shift_JIS") << qsizetype(0) << 0xA5u;
     QTest::newRow("unpaired surrogate in utf-8") << Units({u'a', 0xDC00, u'b'}) << QByteArray("UTF-8") << qsizetype(1) << 0xDC00u;
-    QTest::newRow("first of several") << "〜〜" << QByteArray("Shift_JIS") << qsizetype(0) << 0x301Cu;
+    QTest::newRow("unpaired surrogate in euc-jp") << Units({u'a', 0xD800, u'b'}) << QByteArray("EUC-JP") << qsizetype(1) << 0xD800u;
+    QTest::newRow("high surrogate at the end") << Units({u'a', 0xD800}) << QByteArray("EUC-JP") << qsizetype(1) << 0xD800u;
+    QTest::newRow("first of several") << "①①" << QByteArray("Shift_JIS") << qsizetype(0) << 0x2460u;
 }
 
 void TextConversionTest::encode_refusesWhatTheCharsetCannotHold() {
@@ -178,12 +208,39 @@ void TextConversionTest::usableCharset_data() {
     QTest::newRow("utf-8") << QByteArray("UTF-8") << true;
     QTest::newRow("shift_jis") << QByteArray("SHIFT_JIS") << false;
     QTest::newRow("euc-jp") << QByteArray("EUC-JP") << false;
+    QTest::newRow("utf8, lower case") << QByteArray("utf8") << true;
+    QTest::newRow("iso-10646/utf8/") << QByteArray("ISO-10646/UTF8/") << true;
+    // Substitutes or drops characters: not a charset here.
+    QTest::newRow("with //TRANSLIT") << QByteArray("EUC-JP//TRANSLIT") << true;
 }
 
 void TextConversionTest::usableCharset() {
     QFETCH(QByteArray, name);
     QFETCH(bool, utf8);
     QCOMPARE(IsUtf8(UsableCharset(name)), utf8);
+}
+
+void TextConversionTest::chooseLegacyCharset_data() {
+    QTest::addColumn<QList<QByteArray>>("candidates");
+    QTest::addColumn<QByteArray>("detected");
+    QTest::addColumn<QByteArray>("chosen");  // empty: none
+    const QList<QByteArray> both{"CP932", "EUC-JP"};
+    QTest::newRow("no candidate") << QList<QByteArray>{} << QByteArray("SHIFT_JIS") << QByteArray();
+    QTest::newRow("one candidate, the detector says otherwise") << QList<QByteArray>{"CP932"} << QByteArray("WINDOWS-1252")
+                                                                << QByteArray("CP932");
+    QTest::newRow("detector names one") << both << QByteArray("EUC-JP") << QByteArray("EUC-JP");
+    QTest::newRow("detector's name in lower case") << both << QByteArray("euc-jp") << QByteArray("EUC-JP");
+    QTest::newRow("detector's shift_jis is cp932") << both << QByteArray("SHIFT_JIS") << QByteArray("CP932");
+    QTest::newRow("detector names none of them") << both << QByteArray("WINDOWS-1252") << QByteArray("CP932");
+    QTest::newRow("detector has no answer") << QList<QByteArray>{"EUC-JP", "ISO-2022-JP"} << QByteArray()
+                                            << QByteArray("EUC-JP");
+}
+
+void TextConversionTest::chooseLegacyCharset() {
+    QFETCH(QList<QByteArray>, candidates);
+    QFETCH(QByteArray, detected);
+    QFETCH(QByteArray, chosen);
+    QCOMPARE(ChooseLegacyCharset(candidates, detected).value_or(QByteArray()), chosen);
 }
 
 QTEST_GUILESS_MAIN(TextConversionTest)

@@ -1,12 +1,16 @@
 #include "child_process.h"
 #include "error_of.h"
+#include "root_cases.h"
 #include "test_support.h"
+#include "textfile/decode.h"
 #include "textfile/error.h"
+#include "textfile/line_breaks.h"
 #include "textfile/load.h"
 #include "textfile/save.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,6 +37,8 @@ private slots:
 
     void load_decodesAndNormalises_data();
     void load_decodesAndNormalises();
+    void load_binaryFile_isReplacedNotRefused_data();
+    void load_binaryFile_isReplacedNotRefused();
     void load_refusesWithOpenMessage_data();
     void load_refusesWithOpenMessage();
     void load_relativePathShownAbsolute();
@@ -77,6 +83,27 @@ void TextFilesTest::load_decodesAndNormalises() {
     QFETCH(QString, text);
     WriteBytes(path("in.txt"), bytes);
     QCOMPARE(LoadTextFile(path("in.txt"), "UTF-8"), text);
+}
+
+void TextFilesTest::load_binaryFile_isReplacedNotRefused_data() {
+    QTest::addColumn<QByteArray>("charset");
+    QTest::newRow("utf-8") << QByteArray("UTF-8");
+    QTest::newRow("euc-jp") << QByteArray("EUC-JP");
+    QTest::newRow("shift_jis") << QByteArray("SHIFT_JIS");
+}
+
+// Valid in no charset: every candidate is tried and refused, and the locale's charset
+// replaces what it cannot read, as before.
+void TextFilesTest::load_binaryFile_isReplacedNotRefused() {
+    QFETCH(QByteArray, charset);
+    QRandomGenerator rng(1701);
+    QByteArray bytes(256 * 1024, Qt::Uninitialized);
+    rng.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    bytes[0] = 'x';  // no mark
+    WriteBytes(path("random.bin"), bytes);
+    const QString text = LoadTextFile(path("random.bin"), charset);
+    QCOMPARE(text, ToCrLf(DecodeReplacing(bytes, charset)));
+    QVERIFY(text.contains(QChar(QChar::ReplacementCharacter)));
 }
 
 void TextFilesTest::load_refusesWithOpenMessage_data() {
@@ -203,8 +230,8 @@ void TextFilesTest::save_refusesWithCreateMessage() {
 void TextFilesTest::save_unencodableCharacter_leavesFileAlone() {
     const QString target = path("out.txt");
     WriteBytes(target, "old");
-    const QString message = ErrorOf([&] { SaveTextFile(target, QStringLiteral("一行目\r\nab〜c"), "Shift_JIS"); });
-    QCOMPARE(message, QStringLiteral("ファイル \"%1\" を作成できません。2 行 3 文字目の 「〜」(U+301C) は Shift_JIS で書けません")
+    const QString message = ErrorOf([&] { SaveTextFile(target, QStringLiteral("一行目\r\nab～c"), "Shift_JIS"); });
+    QCOMPARE(message, QStringLiteral("ファイル \"%1\" を作成できません。2 行 3 文字目の 「～」(U+FF5E) は Shift_JIS で書けません")
                           .arg(target));
     QCOMPARE(ReadBytes(target), QByteArray("old"));
     QCOMPARE(leftovers(), QStringList{"out.txt"});
@@ -228,7 +255,7 @@ void TextFilesTest::save_failedWrite_leavesOldContent() {
 
 // Root ignores permission bits, so the refusal is provoked as an unprivileged user.
 void TextFilesTest::save_permissionDenied_forUnprivilegedUser() {
-    if (geteuid() != 0) QSKIP("needs root to switch to an unprivileged user");
+    MAZEKO_ROOT_CASE(true);  // to switch to an unprivileged user
     QVERIFY(chmod(QFile::encodeName(dir_->path()).constData(), 0755) == 0);
     const QString target = path("out.txt");
     WriteBytes(target, "old");

@@ -1,0 +1,147 @@
+#include "kanji_reader.h"
+
+#include "morpheme_reading.h"
+#include "run_cut.h"
+#include "utf_conversion.h"
+
+#include <mecab.h>
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+namespace reading {
+
+namespace {
+
+// MeCab words its errors "param.cpp(69) [ifs] no such file ...": the reason is the end.
+std::string ReasonOf(const char* error) {
+    std::string reason = error ? error : "";
+    if (const std::size_t bracket = reason.find("] "); bracket != std::string::npos && reason.find('(') < bracket)
+        reason.erase(0, bracket + 2);
+    return reason;
+}
+
+bool IsUtf8Name(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name == "utf-8" || name == "utf8";
+}
+
+// Characters that MeCab never sees: line breaks of every kind, NUL (MeCab's strings end
+// there) and unpaired surrogates (not text it can take).
+bool SeparatesRuns(std::u16string_view text, std::size_t i) {
+    const char16_t u = text[i];
+    if (u == u'\n' || u == u'\r' || u == u'\0' || u == u'\u2028' || u == u'\u2029') return true;
+    if (detail::IsHighSurrogate(u)) return i + 1 == text.size() || !detail::IsLowSurrogate(text[i + 1]);
+    if (detail::IsLowSurrogate(u)) return i == 0 || !detail::IsHighSurrogate(text[i - 1]);
+    return false;
+}
+
+// UTF-16 units of a stretch of UTF-8: one a character, two for those beyond the BMP.
+std::size_t Utf16Length(std::string_view utf8) {
+    std::size_t units = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += (byte & 0xC0) != 0x80;
+        units += byte >= 0xF0;
+    }
+    return units;
+}
+
+}  // namespace
+
+DictionaryMissing::DictionaryMissing(std::string detail)
+    : std::runtime_error("漢字の読みに使う辞書を読み込めません。パッケージ " + std::string(kDictionaryPackage) +
+                         " をインストールしてください（" + detail + "）"),
+      detail_(std::move(detail)) {}
+
+struct KanjiReader::MeCabParts {
+    std::unique_ptr<MeCab::Model> model;
+    std::unique_ptr<MeCab::Tagger> tagger;
+    std::unique_ptr<MeCab::Lattice> lattice;
+};
+
+KanjiReader::KanjiReader(const std::string& dictionaryFolder) : mecab_(std::make_unique<MeCabParts>()) {
+    std::vector<std::string> arguments{"mazeko"};
+    if (!dictionaryFolder.empty()) arguments.insert(arguments.end(), {"-d", dictionaryFolder});
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    mecab_->model.reset(MeCab::createModel(int(argv.size()), argv.data()));
+    if (!mecab_->model) throw DictionaryMissing(ReasonOf(MeCab::getLastError()));
+    const MeCab::DictionaryInfo* info = mecab_->model->dictionary_info();
+    if (!info || !info->charset || !IsUtf8Name(info->charset))
+        throw DictionaryMissing("the dictionary is not in UTF-8: " + std::string(info && info->charset ? info->charset : "?"));
+    mecab_->tagger.reset(mecab_->model->createTagger());
+    mecab_->lattice.reset(mecab_->model->createLattice());
+    if (!mecab_->tagger || !mecab_->lattice) throw DictionaryMissing(ReasonOf(MeCab::getLastError()));
+    // Another dictionary keeps its readings in another field, or none.
+    if (Read(u"東京") != u"とうきょう") throw DictionaryMissing("the dictionary gives no IPADIC readings");
+}
+
+KanjiReader::~KanjiReader() = default;
+
+std::u16string KanjiReader::Read(std::u16string_view text) {
+    std::u16string out;
+    Read(text, out);
+    return out;
+}
+
+void KanjiReader::Read(std::u16string_view text, std::u16string& out) {
+    out.reserve(out.size() + text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t end = i;
+        while (end < text.size() && !SeparatesRuns(text, end)) ++end;
+        std::u16string_view run = text.substr(i, end - i);
+        while (!run.empty()) {
+            const std::size_t length = run.size() > kLongestRun ? CutPoint(run, kLongestRun) : run.size();
+            const std::u16string_view piece = run.substr(0, length);
+            if (ContainsKanji(piece))
+                readRun(piece, out);
+            else
+                out += piece;
+            run.remove_prefix(length);
+        }
+        if (end < text.size()) out += text[end++];
+        i = end;
+    }
+}
+
+// Works from the nodes' places in the run, not from MeCab's printed output, which drops
+// the blanks before a morpheme: what lies between the morphemes that change is copied.
+void KanjiReader::readRun(std::u16string_view run, std::u16string& out) {
+    utf8_.clear();
+    detail::AppendUtf8(run, utf8_);
+    MeCab::Lattice& lattice = *mecab_->lattice;
+    lattice.set_sentence(utf8_.data(), utf8_.size());
+    if (!mecab_->tagger->parse(&lattice)) throw std::runtime_error(std::string("MeCab: ") + lattice.what());
+
+    std::size_t copiedBytes = 0;  // of utf8_
+    std::size_t copiedUnits = 0;  // of run
+    std::u16string surface, katakana;
+    for (const MeCab::Node* node = lattice.bos_node(); node; node = node->next) {
+        if (node->stat != MECAB_NOR_NODE && node->stat != MECAB_UNK_NODE) continue;
+        const std::string_view bytes(node->surface, node->length);
+        // Every kanji's UTF-8 starts with a byte of E3 or above.
+        if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE3; }))
+            continue;
+        surface.clear();
+        detail::AppendUtf16(bytes, surface);
+        if (!ContainsKanji(surface)) continue;
+        const std::string_view field = ReadingField(node->feature ? node->feature : "");
+        katakana.clear();
+        detail::AppendUtf16(field, katakana);
+        const std::optional<std::u16string> hiragana = HiraganaReading(katakana);
+        if (!hiragana) continue;
+
+        const std::size_t start = std::size_t(node->surface - utf8_.data());
+        const std::size_t before = Utf16Length(std::string_view(utf8_).substr(copiedBytes, start - copiedBytes));
+        out += run.substr(copiedUnits, before);
+        out += ReadMorpheme(surface, *hiragana);
+        copiedBytes = start + node->length;
+        copiedUnits += before + surface.size();
+    }
+    out += run.substr(copiedUnits);
+}
+
+}  // namespace reading

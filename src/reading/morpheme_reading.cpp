@@ -1,0 +1,83 @@
+#include "morpheme_reading.h"
+
+#include "utf_conversion.h"
+
+#include <algorithm>
+
+namespace reading {
+
+namespace {
+
+constexpr char16_t kKatakanaFirst = u'ァ';
+constexpr char16_t kKatakanaWithHiragana = u'ヶ';  // the last with a hiragana twin
+constexpr char16_t kKatakanaLast = u'ヺ';
+constexpr char16_t kHiraganaOffset = u'ァ' - u'ぁ';
+
+bool IsHiragana(char16_t u) { return u >= u'ぁ' && u <= u'ゖ'; }
+
+// The same kana in either script.
+bool SameKana(char16_t written, char16_t hiragana) {
+    if (written == hiragana) return true;
+    return written >= kKatakanaFirst && written <= kKatakanaWithHiragana && written - kHiraganaOffset == hiragana;
+}
+
+}  // namespace
+
+bool IsKanji(char32_t c) {
+    return (c >= 0x4E00 && c <= 0x9FFF) ||    // CJK Unified Ideographs
+           (c >= 0x3400 && c <= 0x4DBF) ||    // Extension A
+           (c >= 0xF900 && c <= 0xFAFF) ||    // Compatibility Ideographs
+           (c >= 0x20000 && c <= 0x3134F) ||  // Extensions B to G, Compatibility Supplement
+           c == U'々' || c == U'〆' || c == U'〇';
+}
+
+bool ContainsKanji(std::u16string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (IsKanji(detail::CodePointAt(text, i))) return true;
+    return false;
+}
+
+std::string_view ReadingField(std::string_view feature) {
+    // A quoted field may hold commas; the entries with kanji never have one.
+    if (feature.find('"') != std::string_view::npos) return {};
+    for (int field = 0; field < 7; ++field) {
+        const std::size_t comma = feature.find(',');
+        if (comma == std::string_view::npos) return {};
+        feature.remove_prefix(comma + 1);
+    }
+    const std::string_view reading = feature.substr(0, feature.find(','));
+    return reading == "*" ? std::string_view() : reading;
+}
+
+std::optional<std::u16string> HiraganaReading(std::u16string_view katakana) {
+    if (katakana.empty()) return std::nullopt;
+    std::u16string hiragana;
+    hiragana.reserve(katakana.size());
+    for (const char16_t u : katakana) {
+        if (u >= kKatakanaFirst && u <= kKatakanaWithHiragana)
+            hiragana += char16_t(u - kHiraganaOffset);
+        else if (u == u'ヽ' || u == u'ヾ')
+            hiragana += char16_t(u - kHiraganaOffset);
+        else if (u == u'ー' || IsHiragana(u) || (u > kKatakanaWithHiragana && u <= kKatakanaLast))
+            hiragana += u;  // ヷ to ヺ have no hiragana
+        else
+            return std::nullopt;
+    }
+    return hiragana;
+}
+
+std::u16string ReadMorpheme(std::u16string_view surface, std::u16string_view hiragana) {
+    const std::size_t shorter = std::min(surface.size(), hiragana.size());
+    std::size_t head = 0;
+    while (head < shorter && SameKana(surface[head], hiragana[head])) ++head;
+    std::size_t tail = 0;
+    while (head + tail < shorter && SameKana(surface[surface.size() - 1 - tail], hiragana[hiragana.size() - 1 - tail]))
+        ++tail;
+    if (head + tail == hiragana.size()) return std::u16string(surface);
+    std::u16string read(surface.substr(0, head));
+    read += hiragana.substr(head, hiragana.size() - head - tail);
+    read += surface.substr(surface.size() - tail);
+    return read;
+}
+
+}  // namespace reading

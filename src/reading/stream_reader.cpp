@@ -1,0 +1,35 @@
+#include "stream_reader.h"
+
+#include "run_cut.h"
+
+namespace reading {
+
+namespace {
+
+// Where the whole-text reading starts a new stretch for MeCab (NUL included).
+constexpr std::u16string_view kRunSeparators(u"\r\n\u2028\u2029\0", 5);
+
+}  // namespace
+
+void StreamReader::Feed(std::u16string_view piece, std::u16string& out) {
+    open_ += piece;
+    std::size_t done = 0;
+    // Only the last separator matters: all before it reads as the whole text would.
+    if (const std::size_t lastBreak = open_.find_last_of(kRunSeparators); lastBreak != std::u16string::npos) {
+        done = lastBreak + 1;
+        reader_.Read(std::u16string_view(open_).substr(0, done), out);
+    }
+    while (open_.size() - done > kLongestRun) {
+        const std::size_t cut = CutPoint(std::u16string_view(open_).substr(done), kLongestRun);
+        reader_.Read(std::u16string_view(open_).substr(done, cut), out);
+        done += cut;
+    }
+    open_.erase(0, done);
+}
+
+void StreamReader::Finish(std::u16string& out) {
+    reader_.Read(open_, out);
+    open_.clear();
+}
+
+}  // namespace reading

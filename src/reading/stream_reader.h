@@ -1,0 +1,28 @@
+#pragma once
+
+#include "kanji_reader.h"
+
+#include <string>
+#include <string_view>
+
+namespace reading {
+
+// Reads a text that arrives in pieces, a line at a time, in memory that does not grow
+// with the text: the output, all pieces together, is the reading of the whole text.
+class StreamReader {
+public:
+    explicit StreamReader(KanjiReader& reader) : reader_(reader) {}
+
+    // Appends to `out` the reading of every line that `piece` completes; the line still
+    // open waits for its end (or for the length at which the whole-text reading cuts it).
+    void Feed(std::u16string_view piece, std::u16string& out);
+
+    // Ends the text: appends the reading of the line still open.
+    void Finish(std::u16string& out);
+
+private:
+    KanjiReader& reader_;
+    std::u16string open_;  // the text after the last line break, not yet read
+};
+
+}  // namespace reading

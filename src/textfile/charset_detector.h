@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+struct uchardet;
+
+namespace textfile {
+
+// What the system's charset detector (uchardet) takes some bytes to be, fed in pieces.
+class CharsetDetector {
+public:
+    CharsetDetector();
+    ~CharsetDetector();
+    CharsetDetector(const CharsetDetector&) = delete;
+    CharsetDetector& operator=(const CharsetDetector&) = delete;
+
+    void Feed(QByteArrayView bytes);
+    // The detector's name for the charset ("SHIFT_JIS", "EUC-JP", "WINDOWS-1252" ...), or
+    // empty when it has none.
+    QByteArray Finish();
+
+private:
+    ::uchardet* detector_;
+};
+
+// The detector's name for these bytes, or empty.
+QByteArray DetectCharset(QByteArrayView bytes);
+
+}  // namespace textfile

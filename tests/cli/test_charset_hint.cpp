@@ -1,0 +1,82 @@
+#include "cli/charset_hint.h"
+
+#include <QTemporaryFile>
+#include <QtTest>
+
+#include <iconv.h>
+
+namespace {
+
+QByteArray Iconv(const QString& text, const char* charset) {
+    const QByteArray utf8 = text.toUtf8();
+    const iconv_t cd = iconv_open(charset, "UTF-8");
+    QByteArray out(4 * utf8.size() + 16, Qt::Uninitialized);
+    char* in = const_cast<char*>(utf8.constData());
+    std::size_t inLeft = std::size_t(utf8.size());
+    char* to = out.data();
+    std::size_t toLeft = std::size_t(out.size());
+    iconv(cd, &in, &inLeft, &to, &toLeft);
+    iconv_close(cd);
+    out.truncate(out.size() - qsizetype(toLeft));
+    return out;
+}
+
+const QString kText = QStringLiteral("これはウィンドウズで書いたファイルです。\n二行目もあります。\n");
+
+}  // namespace
+
+class CharsetHintTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void hint_data();
+    void hint();
+};
+
+void CharsetHintTest::hint_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("charset");  // what the input was not valid in
+    QTest::addColumn<QString>("source");      // file, whole pipe, start of a pipe
+    QTest::addColumn<QByteArray>("hint");     // empty: none
+    const QByteArray cp932 = Iconv(kText, "CP932");
+    QTest::newRow("cp932 file under utf-8") << cp932 << QByteArray("UTF-8") << "file" << QByteArray("SHIFT_JIS");
+    QTest::newRow("euc-jp from a pipe under utf-8") << Iconv(kText, "EUC-JP") << QByteArray("UTF-8") << "pipe"
+                                                    << QByteArray("EUC-JP");
+    QTest::newRow("utf-8 file under shift_jis") << kText.toUtf8() << QByteArray("SHIFT_JIS") << "file" << QByteArray("UTF-8");
+    // The detector's answer, but the file is not valid there: no hint.
+    QTest::newRow("cut off at the end of a file") << cp932 + '\x82' << QByteArray("UTF-8") << "file" << QByteArray();
+    QTest::newRow("cut off at the end of a pipe") << cp932 + '\x82' << QByteArray("UTF-8") << "pipe" << QByteArray();
+    // Only the start of a long pipe is kept: what comes later cannot spoil the hint.
+    QByteArray longer;
+    while (longer.size() < 3 * 64 * 1024) longer += cp932;
+    QTest::newRow("start of a long pipe") << longer + "\xFF" << QByteArray("UTF-8") << "pipe" << QByteArray("SHIFT_JIS");
+    QTest::newRow("long file, bad at the end") << longer + "\xFF" << QByteArray("UTF-8") << "file" << QByteArray();
+    QTest::newRow("what it looks like is what failed") << cp932 << QByteArray("SHIFT_JIS") << "file" << QByteArray();
+}
+
+void CharsetHintTest::hint() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, charset);
+    QFETCH(QString, source);
+    QFETCH(QByteArray, hint);
+    std::optional<QByteArray> found;
+    if (source == "file") {
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        // The input starts after what was read before it.
+        QCOMPARE(file.write("before" + bytes), bytes.size() + 6);
+        QVERIFY(file.flush());
+        cli::FileBytes input(int(file.handle()), 6);
+        found = cli::CharsetHint(input, charset);
+    } else {
+        cli::HeldBytes input;
+        for (qsizetype at = 0; at < bytes.size(); at += 1000)
+            input.Keep(QByteArrayView(bytes).sliced(at, std::min<qsizetype>(1000, bytes.size() - at)));
+        input.End();
+        found = cli::CharsetHint(input, charset);
+    }
+    QCOMPARE(found.value_or(QByteArray()), hint);
+}
+
+QTEST_GUILESS_MAIN(CharsetHintTest)
+#include "test_charset_hint.moc"

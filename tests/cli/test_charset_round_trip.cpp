@@ -1,0 +1,139 @@
+#include "cli/filter.h"
+#include "textfile/error.h"
+
+#include <QProcess>
+#include <QtEndian>
+#include <QTemporaryFile>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+class Collect : public cli::Sink {
+public:
+    void Write(QByteArrayView bytes) override { bytes_.append(bytes); }
+    QByteArray bytes_;
+};
+
+// The hiragana and katakana block, where the translation inserts and drops.
+bool IsKana(char32_t c) { return c >= 0x3040 && c <= 0x30FF; }
+
+// The one character these bytes stand for in `charset`, or nothing when they are not
+// exactly one character there.
+std::optional<char32_t> OneCharacter(iconv_t toUtf32, const QByteArray& bytes) {
+    iconv(toUtf32, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(bytes.constData());
+    std::size_t inLeft = std::size_t(bytes.size());
+    quint32 units[4];
+    char* out = reinterpret_cast<char*>(units);
+    std::size_t outLeft = sizeof units;
+    if (iconv(toUtf32, &in, &inLeft, &out, &outLeft) == std::size_t(-1) || inLeft != 0) return std::nullopt;
+    if (sizeof units - outLeft != sizeof(quint32)) return std::nullopt;
+    return char32_t(qFromLittleEndian(units[0]));
+}
+
+// Every character but kana and surrogates that the system's converter writes in
+// `charset`, each as it writes it; then every sequence of up to two bytes (three after
+// EUC-JP's 8F) that it reads as one such character, for the characters that can be
+// written in more than one way.
+QByteArray EveryNonKanaCharacter(const QByteArray& charset) {
+    const iconv_t cd = iconv_open(charset.constData(), "UTF-32LE");
+    const iconv_t back = iconv_open("UTF-32LE", charset.constData());
+    if (cd == reinterpret_cast<iconv_t>(-1) || back == reinterpret_cast<iconv_t>(-1)) return {};
+    QByteArray all;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (IsKana(c) || (c >= 0xD800 && c <= 0xDFFF)) continue;
+        const quint32 unit = qToLittleEndian(quint32(c));
+        char* in = const_cast<char*>(reinterpret_cast<const char*>(&unit));
+        std::size_t inLeft = sizeof unit;
+        char bytes[16];
+        char* out = bytes;
+        std::size_t outLeft = sizeof bytes;
+        if (iconv(cd, &in, &inLeft, &out, &outLeft) != std::size_t(-1) &&
+            iconv(cd, nullptr, nullptr, &out, &outLeft) != std::size_t(-1))
+            all.append(bytes, qsizetype(sizeof bytes - outLeft));
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    auto tryBytes = [&](QByteArray sequence) {
+        if (const std::optional<char32_t> c = OneCharacter(back, sequence); c && !IsKana(*c)) all += sequence;
+    };
+    for (int first = 0; first < 256; ++first) {
+        tryBytes(QByteArray(1, char(first)));
+        for (int second = 0; second < 256; ++second) {
+            const QByteArray two = QByteArray(1, char(first)) + char(second);
+            tryBytes(two);
+            if (first == 0x8F)
+                for (int third = 0; third < 256; ++third) tryBytes(two + char(third));
+        }
+    }
+    iconv_close(cd);
+    iconv_close(back);
+    return all;
+}
+
+QByteArray ThroughIconvCommand(const QByteArray& bytes, const QByteArray& charset) {
+    QProcess shell;
+    shell.start("sh", {"-c", QStringLiteral("iconv -f '%1' -t UTF-8 | iconv -f UTF-8 -t '%1'").arg(QString::fromLatin1(charset))});
+    if (!shell.waitForStarted()) return "<no shell>";
+    shell.write(bytes);
+    shell.closeWriteChannel();
+    if (!shell.waitForFinished(120000) || shell.exitCode() != 0) return "<iconv failed> " + shell.readAllStandardError();
+    return shell.readAllStandardOutput();
+}
+
+QByteArray ThroughFilter(const QByteArray& bytes, const QByteArray& charset, bool reverse) {
+    QTemporaryFile file;
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) return "<no file>";
+    const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY);
+    Collect sink;
+    try {
+        cli::TranslateStream(fd, QStringLiteral("input"), reverse, charset, sink);
+    } catch (const textfile::Error& e) {
+        sink.bytes_ += "<error> " + QByteArray(e.what());
+    }
+    ::close(fd);
+    return sink.bytes_;
+}
+
+QByteArray WhereTheyDiffer(const QByteArray& actual, const QByteArray& expected) {
+    qsizetype at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    const qsizetype from = std::max<qsizetype>(0, at - 8);
+    return "byte " + QByteArray::number(at) + ": " + actual.mid(from, 24).toHex(' ') + " instead of " +
+           expected.mid(from, 24).toHex(' ');
+}
+
+}  // namespace
+
+// A text with no kana in it comes out of the filter exactly as the system's own
+// converters give it back, whatever the locale's charset.
+class CharsetRoundTripTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void nonKana_comesOutAsTheSystemConvertsIt_data();
+    void nonKana_comesOutAsTheSystemConvertsIt();
+};
+
+void CharsetRoundTripTest::nonKana_comesOutAsTheSystemConvertsIt_data() {
+    QTest::addColumn<QByteArray>("charset");
+    for (const char* charset : {"EUC-JP", "SHIFT_JIS", "CP932", "GB18030", "BIG5"}) QTest::newRow(charset) << QByteArray(charset);
+}
+
+void CharsetRoundTripTest::nonKana_comesOutAsTheSystemConvertsIt() {
+    QFETCH(QByteArray, charset);
+    const QByteArray input = EveryNonKanaCharacter(charset);
+    QVERIFY2(input.size() > 7000, qPrintable(QString::number(input.size())));
+    const QByteArray expected = ThroughIconvCommand(input, charset);
+    for (bool reverse : {false, true}) {
+        const QByteArray actual = ThroughFilter(input, charset, reverse);
+        QVERIFY2(actual == expected, WhereTheyDiffer(actual, expected).constData());
+    }
+}
+
+QTEST_GUILESS_MAIN(CharsetRoundTripTest)
+#include "test_charset_round_trip.moc"

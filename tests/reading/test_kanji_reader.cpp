@@ -1,0 +1,74 @@
+#include "test_support.h"
+
+#include "reading/kanji_reader.h"
+#include "reading/stream_reader.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace test_support;
+
+class KanjiReaderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void reads_data();
+    void reads();
+    void missingDictionary_namesThePackage();
+
+private:
+    std::unique_ptr<reading::KanjiReader> reader_;
+};
+
+void KanjiReaderTest::initTestCase() { reader_ = std::make_unique<reading::KanjiReader>(); }
+
+void KanjiReaderTest::reads_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("sentence") << "日本語を話します。" << "にほんごをはなします。";
+    QTest::newRow("reading, not pronunciation; particle as written") << "東京は" << "とうきょうは";
+    QTest::newRow("katakana, ASCII, full-width digits") << "カタカナとASCIIと１２３の東京 km"
+                                                        << "カタカナとASCIIと１２３のとうきょう km";
+    QTest::newRow("kana of a morpheme stay as written") << "ソ連" << "ソれん";
+    QTest::newRow("leading blanks and empty lines") << "  東京\n\n\n　\t漢字\n" << "  とうきょう\n\n\n　\tかんじ\n";
+    QTest::newRow("CR LF and lone CR") << "東京\r\n\r\n大阪\r京都" << "とうきょう\r\n\r\nおおさか\rきょうと";
+    QTest::newRow("kanji without a reading") << "彁と𠮷と東京" << "彁と𠮷ととうきょう";
+    QTest::newRow("NUL and unpaired surrogate")
+        << QString(QStringLiteral("東京%1大阪%2京都")).arg(QChar(0), QChar(0xD800))
+        << QString(QStringLiteral("とうきょう%1おおさか%2きょうと")).arg(QChar(0), QChar(0xD800));
+    QTest::newRow("line longer than MeCab is given at once")
+        << QStringLiteral("東京。").repeated(4000) << QStringLiteral("とうきょう。").repeated(4000);
+    QTest::newRow("no kanji") << "かな カナ abc" << "かな カナ abc";
+    QTest::newRow("empty") << "" << "";
+}
+
+// Whole, and fed in pieces of every few units as the filter streams it.
+void KanjiReaderTest::reads() {
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(Q(reader_->Read(U16(text))), expected);
+    for (const qsizetype piece : {1, 3, 1000}) {
+        reading::StreamReader stream(*reader_);
+        std::u16string streamed;
+        for (qsizetype i = 0; i < text.size(); i += piece) stream.Feed(U16(text.mid(i, piece)), streamed);
+        stream.Finish(streamed);
+        QCOMPARE(Q(streamed), expected);
+    }
+}
+
+void KanjiReaderTest::missingDictionary_namesThePackage() {
+    const QTemporaryDir empty;
+    try {
+        reading::KanjiReader reader(empty.path().toStdString());
+        QFAIL("an empty folder was taken as a dictionary");
+    } catch (const reading::DictionaryMissing& e) {
+        QVERIFY2(QString::fromUtf8(e.what()).contains("mecab-ipadic-utf8"), e.what());
+        QVERIFY2(QString::fromStdString(e.detail()).contains(empty.path()), e.what());
+    }
+}
+
+QTEST_GUILESS_MAIN(KanjiReaderTest)
+#include "test_kanji_reader.moc"
