@@ -4,13 +4,14 @@
 #include "textfile/interrupt_cleanup.h"
 #include "textfile/posix_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <condition_variable>
 #include <exception>
 #include <functional>
-#include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -18,34 +19,71 @@ namespace cli {
 
 namespace {
 
-// A piece has one writer at a time. The pair's first piece belongs to the main thread. The
-// second belongs to the worker while its job runs, except that the main thread may read
-// start, input and atEnd once the job's promise says they are read (the worker then writes
-// only output, written and invalidAt, which are other memory locations), and everything
-// after Worker::Wait. The sink and the progress belong to the thread whose turn it is to
-// write (see TranslateInParallel).
+// A piece belongs to the thread that reads it; the sink and the progress belong to the
+// thread whose turn it is to write (see Turns).
 struct Piece {
     qint64 start = 0;
     QByteArray input;          // ends after an ASCII byte, or at the end of the file
     bool atEnd = false;
+    bool cut = true;           // false: no ASCII byte to cut after, the two threads stop here
+    std::exception_ptr readFailure;  // reported in its turn, after the pieces before it
     QByteArray output;
     qsizetype written = 0;
     std::optional<qint64> invalidAt;  // offset in the file of the first invalid byte
 };
 
-// Reads the piece at `start`, cut after its last ASCII byte; false when it has none.
-bool ReadPiece(int fd, qint64 start, qsizetype size, const QString& name, Piece& piece) {
-    piece.start = start;
-    piece.input.resize(size);
-    const ssize_t filled = textfile::posix::PreadAll(fd, piece.input.data(), std::size_t(size), off_t(start));
-    if (filled < 0) throw ReadError(name, errno);
-    piece.atEnd = filled < size;
-    piece.input.truncate(filled);
-    if (piece.atEnd) return true;
-    qsizetype cut = filled;
-    while (cut > 0 && static_cast<unsigned char>(piece.input[cut - 1]) >= 0x80) --cut;
-    piece.input.truncate(cut);
-    return cut > 0;
+// Just after the last ASCII byte of the window [windowStart - size, windowStart), read
+// backwards a little at a time (a line is seldom long); nothing when it has none.
+std::optional<qint64> CutBefore(int fd, qint64 windowStart, qsizetype size, const QString& name, QByteArray& bytes) {
+    const qint64 first = windowStart - size;
+    qsizetype step = 4096;
+    for (qint64 end = windowStart; end > first; step *= 4) {
+        const qint64 from = std::max(first, end - step);
+        bytes.resize(end - from);
+        const ssize_t filled = textfile::posix::PreadAll(fd, bytes.data(), std::size_t(bytes.size()), off_t(from));
+        if (filled < 0) throw ReadError(name, errno);
+        for (qsizetype i = filled; i > 0; --i)
+            if (static_cast<unsigned char>(bytes[i - 1]) < 0x80) return from + i;
+        end = from;
+    }
+    return std::nullopt;
+}
+
+// Piece k of the text from `origin` on: the file is seen as windows of `size` bytes, and
+// each piece runs from just after the last ASCII byte of the window before its own to
+// just after the last ASCII byte of its own. Where a piece starts and ends depends on
+// the file alone, so that each thread finds its pieces without waiting for the other's.
+void ReadPiece(int fd, qint64 origin, qint64 k, qsizetype size, const QString& name, Piece& piece,
+               QByteArray& scratch) {
+    const qint64 windowStart = origin + k * size;
+    piece.cut = true;
+    piece.readFailure = nullptr;
+    piece.input.clear();
+    try {
+        piece.start = windowStart;
+        if (k > 0) {
+            const std::optional<qint64> cut = CutBefore(fd, windowStart, size, name, scratch);
+            if (!cut) {
+                piece.cut = false;
+                return;
+            }
+            piece.start = *cut;
+        }
+        const qsizetype wanted = qsizetype(windowStart + size - piece.start);
+        piece.input.resize(wanted);
+        const ssize_t filled =
+            textfile::posix::PreadAll(fd, piece.input.data(), std::size_t(wanted), off_t(piece.start));
+        if (filled < 0) throw ReadError(name, errno);
+        piece.atEnd = filled < wanted;
+        piece.input.truncate(filled);
+        if (piece.atEnd) return;
+        qsizetype cut = filled;
+        while (cut > 0 && static_cast<unsigned char>(piece.input[cut - 1]) >= 0x80) --cut;
+        piece.input.truncate(cut);
+        piece.cut = cut > 0;
+    } catch (const textfile::Error&) {
+        piece.readFailure = std::current_exception();
+    }
 }
 
 void Translate(Piece& piece, bool reverse, const engine::detail::ScanKernel& kernel) {
@@ -60,8 +98,8 @@ void Translate(Piece& piece, bool reverse, const engine::detail::ScanKernel& ker
         piece.invalidAt = piece.start + qint64(r.consumed) + qint64(engine::detail::ValidUtf8Prefix(in.substr(r.consumed)));
 }
 
-// One more thread, which runs one job at a time. A job's exception (out of memory) comes
-// back to the thread that waits for it.
+// One more thread, which runs one job at a time. A job's exception comes back to the
+// thread that waits for it.
 class Worker {
 public:
     // Started with the cleanup's signals blocked, which it inherits: they must reach the
@@ -142,7 +180,7 @@ void Deliver(const Piece& piece, const QString& name, Sink& sink, ParallelProgre
 }
 
 // Waits for the worker's job, whose exception is dropped when another one is already on
-// its way out: the job uses the caller's pieces, so it must end before they do.
+// its way out: the job uses the caller's sink and progress, so it must end before they do.
 class JobGuard {
 public:
     explicit JobGuard(Worker& worker) : worker_(worker) {}
@@ -162,83 +200,82 @@ private:
     bool waited_ = false;
 };
 
-// A promise that the piece before another one has been written, kept broken (false) when
-// the thread that holds it leaves without writing: the other piece is then never written.
-class TurnToWrite {
+// Whose turn it is to write: the pieces are written in order, whichever thread translated
+// them, and once the run is over (the end of the file, a piece that cannot be cut, a
+// failure) no other piece is.
+class Turns {
 public:
-    ~TurnToWrite() {
-        if (!given_) promise_.set_value(false);
+    // Waits for piece k's turn; false when the run ended before it.
+    bool Await(qint64 k) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return over_ || next_ == k; });
+        return !over_;
     }
-    std::shared_future<bool> Awaited() { return promise_.get_future().share(); }
-    void Give() {
-        given_ = true;
-        promise_.set_value(true);
+    bool Over() {
+        std::lock_guard lock(mutex_);
+        return over_;
+    }
+    void Pass() {
+        {
+            std::lock_guard lock(mutex_);
+            ++next_;
+        }
+        changed_.notify_all();
+    }
+    void End() {
+        {
+            std::lock_guard lock(mutex_);
+            over_ = true;
+        }
+        changed_.notify_all();
     }
 
 private:
-    std::promise<bool> promise_;
-    bool given_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    qint64 next_ = 0;
+    bool over_ = false;
 };
+
+// One thread's share: pieces k, k + 2, k + 4 ... each read, translated, and written in its
+// turn.
+void TranslateLane(int fd, const QString& name, bool reverse, const engine::detail::ScanKernel& kernel,
+                   qsizetype pieceSize, Sink& sink, ParallelProgress& progress, Turns& turns, qint64 origin,
+                   qint64 k) {
+    Piece piece;
+    QByteArray scratch;
+    try {
+        for (; !turns.Over(); k += 2) {
+            ReadPiece(fd, origin, k, pieceSize, name, piece, scratch);
+            if (piece.cut && !piece.readFailure) Translate(piece, reverse, kernel);
+            if (!turns.Await(k)) return;
+            if (piece.readFailure) std::rethrow_exception(piece.readFailure);
+            if (!piece.cut) return turns.End();
+            Deliver(piece, name, sink, progress);
+            if (piece.atEnd) return turns.End();
+            turns.Pass();
+        }
+    } catch (...) {
+        turns.End();
+        throw;
+    }
+}
 
 }  // namespace
 
-// The pieces go in pairs, the first translated here and the second by the worker, which
-// reads it itself as soon as the first is read: each read overlaps the other thread's
-// translating, and each piece still starts exactly where the one before it was cut.
-// Each thread also writes the piece it translated, once the piece before it is written:
-// the copy into the output (the page cache, for a file) then runs beside the other
-// thread's translating instead of after it, on the main thread alone.
+// Two threads, each with every other piece: each reads, translates and writes its own,
+// the writes in order, so that one thread's copy into the output (the page cache, for a
+// file) runs beside the other's reading and translating.
 void TranslateInParallel(int fd, const QString& name, bool reverse, const engine::detail::ScanKernel& kernel,
                          qsizetype pieceSize, Sink& sink, ParallelProgress& progress) {
     Worker worker;
-    Piece first;
-    Piece second;
-    if (!ReadPiece(fd, progress.reached, pieceSize, name, first)) return;
-    bool firstTranslated = false;
-    for (qint64 next = first.start + first.input.size();;) {
-        if (first.atEnd) {
-            if (!firstTranslated) Translate(first, reverse, kernel);
-            return Deliver(first, name, sink, progress);
-        }
-        std::promise<bool> secondRead;  // whether it has an ASCII byte to cut after
-        std::future<bool> secondCut = secondRead.get_future();
-        // In this order, so that on the way out the worker is told it will not write
-        // before it is waited for.
-        JobGuard job(worker);
-        TurnToWrite firstWritten;
-        worker.Start([&, turn = firstWritten.Awaited()] {
-            try {
-                if (!ReadPiece(fd, next, pieceSize, name, second)) return secondRead.set_value(false);
-            } catch (...) {
-                return secondRead.set_exception(std::current_exception());
-            }
-            secondRead.set_value(true);
-            Translate(second, reverse, kernel);
-            // The sink and the progress are this thread's from here until Worker::Wait.
-            if (turn.get()) Deliver(second, name, sink, progress);
-        });
-        if (!firstTranslated) Translate(first, reverse, kernel);
-        Deliver(first, name, sink, progress);
-        firstWritten.Give();
-        if (!secondCut.get() || second.atEnd) return job.Wait();
-        // The next pair's first piece, read and translated while the worker translates and
-        // writes; a failure to read it comes after the second piece's output, as it would
-        // in order.
-        const qint64 third = next + second.input.size();
-        std::exception_ptr thirdFailure;
-        bool thirdCut = false;
-        try {
-            thirdCut = ReadPiece(fd, third, pieceSize, name, first);
-            if (thirdCut) Translate(first, reverse, kernel);
-        } catch (...) {
-            thirdFailure = std::current_exception();
-        }
-        job.Wait();
-        if (thirdFailure) std::rethrow_exception(thirdFailure);
-        if (!thirdCut) return;
-        firstTranslated = true;
-        next = third + first.input.size();
-    }
+    Turns turns;
+    // Taken before any turn: the progress is then the writing thread's.
+    const qint64 origin = progress.reached;
+    JobGuard job(worker);
+    worker.Start([&] { TranslateLane(fd, name, reverse, kernel, pieceSize, sink, progress, turns, origin, 1); });
+    TranslateLane(fd, name, reverse, kernel, pieceSize, sink, progress, turns, origin, 0);
+    job.Wait();
 }
 
 }  // namespace cli

@@ -12,9 +12,10 @@ struct ParallelProgress {
 
 // Translates a regular UTF-8 file from `progress.reached` to its end on two threads: the
 // file is cut after ASCII bytes, where nothing carries over from one piece to the next (no
-// insertion is pending, no b-row kana can be dropped, no character is split), each piece
-// is read with pread and translated as a whole, and the pieces are written in order. The
-// output, errors included, is what the sequential scan gives. Memory stays at a few pieces.
+// insertion is pending, no b-row kana can be dropped, no character is split), each thread
+// reads every other piece with pread and translates it as a whole, and the pieces are
+// written in order, each by the thread that translated it. The output, errors included,
+// is what the sequential scan gives. Memory stays at a few pieces.
 //
 // Stops early, not finished, at a piece with no ASCII byte to cut after: the caller goes on
 // sequentially from `progress.reached`. Throws as TranslateStream does; `progress` then

@@ -75,6 +75,7 @@ private slots:
     void twoThreads_matchOneThread_data();
     void twoThreads_matchOneThread();
     void twoThreads_outputFailure_endsTheWriting();
+    void twoThreads_longStretchesWithoutAscii();
 };
 
 void FilterTest::parse_data() {
@@ -240,6 +241,31 @@ void FilterTest::twoThreads_matchOneThread() {
         const QByteArray where = content.toHex(' ') + (reverse ? " (reverse)" : " (forward)");
         QVERIFY2(actual.bytes == expected.bytes, where.constData());
         QVERIFY2(actual.error == expected.error, where.constData());
+    }
+}
+
+// Pieces of 8 KiB over stretches of kana up to 18 KB long: where a piece starts is found
+// by reading back further than one step, or not at all (a window without ASCII).
+void FilterTest::twoThreads_longStretchesWithoutAscii() {
+    QRandomGenerator rng(19);
+    for (int round = 0; round < 20; ++round) {
+        QByteArray content;
+        while (content.size() < 200 * 1024) {
+            // Up to 8.1 KB, so that every window can be cut; or longer, so that one cannot.
+            const int kana = int(rng.bounded(1, round < 10 ? 2700 : 6000));
+            for (int i = 0; i < kana; ++i) content += i % 7 ? "か" : "ば";
+            content += rng.bounded(4) ? "\n" : "a";
+        }
+        const bool reverse = round % 2 == 1;
+        cli::StreamOptions one;
+        one.parallelPieceSize = 0;
+        cli::StreamOptions two;
+        two.parallelPieceSize = 8 * 1024;
+        const Translated expected = TranslateFileWith(content, reverse, "UTF-8", one);
+        const Translated actual = TranslateFileWith(content, reverse, "UTF-8", two);
+        QVERIFY(expected.error.isEmpty());
+        QVERIFY2(actual.bytes == expected.bytes, QByteArray::number(round).constData());
+        QCOMPARE(actual.error, expected.error);
     }
 }
 
