@@ -217,13 +217,13 @@ inline bool ForwardBlock(State& s, const unsigned char* in, char* out) noexcept 
     // Back to where the characters start; those ending at 0 or 1 began in the last block.
     const std::uint64_t takes = (takesAtEnd >> 2) & bits.leads;
     const std::uint64_t small = (smallAtEnd >> 2) & bits.leads;
-    const ForwardPlan plan = PlanForward(takes, small, starts, end);
+    const ForwardPlan plan = PlanForward(p, takes, small, starts);
     FlushPending(s, out, small & 1);
     std::size_t o = s.o;
-    const std::size_t done = o + plan.length + 3 * unsigned(__builtin_popcountll(plan.inserts));
+    const std::size_t done = o + end + 3 * unsigned(__builtin_popcountll(plan.inserts));
 
     // Four bytes at a time: each of the four followed by its insertion, if any. Bytes past
-    // the plan's length are written too, and written over by what comes next.
+    // the whole characters are written too, and written over by what comes next.
     const std::uint64_t ends = plan.inserts << 2;
     const __m128i e3 = _mm_set1_epi8(char(0xE3));
     for (unsigned q = 0; q < 4; ++q) {
@@ -243,7 +243,8 @@ inline bool ForwardBlock(State& s, const unsigned char* in, char* out) noexcept 
         }
     }
     s.o = done;
-    s.i += plan.length;
+    s.pending = plan.pending;
+    s.i += end;
     return true;
 }
 
