@@ -11,7 +11,7 @@ namespace engine::detail {
 namespace {
 
 // Tables over the characters E3 xx yy of the kana block (xx = 81, 82, 83), entry
-// (xx - 81) * 64 + (yy & 3F), looked up at each character's last byte.
+// (xx - 81) * 64 + (yy & 3F), looked up at each character's lead.
 using Table = std::array<unsigned char, 192>;
 
 // The forward's entry is the insertion's last byte (0 where there is none), which says the
@@ -55,13 +55,13 @@ static_assert([] {
 inline __m512i Load(const void* p) { return _mm512_loadu_si512(p); }
 inline __m512i Bytes(char c) { return _mm512_set1_epi8(c); }
 
-// The table's entry for each character at its last byte (`bytes`), the rows chosen by its
-// second byte: two lookups over 128 and 64 entries. A last byte's bit 40 is clear, so that
-// adding 40 picks vpermi2b's second source.
-inline __m512i Lookup(const Table& table, __m512i bytes, std::uint64_t row82, std::uint64_t row83) {
-    const __m512i index = _mm512_mask_add_epi8(bytes, row82, bytes, Bytes(0x40));
+// The table's entry for each character at its lead, from its third byte (`third`) and the
+// rows its second byte chooses: two lookups, over 128 and 64 entries. A third byte's bit
+// 40 is clear, so that adding 40 picks vpermi2b's second source.
+inline __m512i Lookup(const Table& table, __m512i third, std::uint64_t row82, std::uint64_t row83) {
+    const __m512i index = _mm512_mask_add_epi8(third, row82, third, Bytes(0x40));
     const __m512i v = _mm512_permutex2var_epi8(Load(table.data()), index, Load(table.data() + 64));
-    return _mm512_mask_permutexvar_epi8(v, row83, bytes, Load(table.data() + 128));
+    return _mm512_mask_permutexvar_epi8(v, row83, third, Load(table.data() + 128));
 }
 
 // A block of 64 input bytes made of ASCII and valid three-byte characters, the last of
@@ -71,6 +71,7 @@ struct Block {
     std::uint64_t starts;  // where the characters wholly inside the block start
     std::uint64_t kana;    // where characters of the kana block start
     unsigned end;          // bytes of those characters: 62, 63 or 64
+    __m512i third;         // each byte two further
     std::uint64_t second82, second83;  // where the byte after is 82, 83
 };
 
@@ -90,6 +91,7 @@ inline bool Classify(const unsigned char* p, __m512i bytes, Block& b) noexcept {
     if (b.end == 0) return false;
     const std::uint64_t whole = Below(b.end);
     b.bytes = bytes;
+    b.third = Load(p + 2);
     b.starts = ~bits.continuation & whole;
     b.second82 = _mm512_cmpeq_epi8_mask(second, Bytes(char(0x82)));
     b.second83 = _mm512_cmpeq_epi8_mask(second, Bytes(char(0x83)));
@@ -101,7 +103,7 @@ inline bool Classify(const unsigned char* p, __m512i bytes, Block& b) noexcept {
 // Indexes that spread 16 input bytes of group g over 64 slots, four a byte: the byte itself,
 // then the insertion due after it, when it is the last byte of a kana: E3, the kana's own
 // lead two bytes back in the block (first source), then the insertion's second and third
-// bytes at the kana's last two (second source).
+// bytes, laid over the kana's second byte and lead (second source).
 constexpr auto kSpread = [] {
     std::array<std::array<unsigned char, 64>, 4> t{};
     for (unsigned g = 0; g < 4; ++g) {
@@ -110,35 +112,34 @@ constexpr auto kSpread = [] {
             t[g][4 * q] = static_cast<unsigned char>(at);
             t[g][4 * q + 1] = static_cast<unsigned char>((at - 2) & 63);
             t[g][4 * q + 2] = static_cast<unsigned char>(64 + ((at - 1) & 63));
-            t[g][4 * q + 3] = static_cast<unsigned char>(64 + at);
+            t[g][4 * q + 3] = static_cast<unsigned char>(64 + ((at - 2) & 63));
         }
     }
     return t;
 }();
 
-// Each byte from the next one.
-constexpr auto kFromNext = [] {
+// Each byte from the one before.
+constexpr auto kFromPrevious = [] {
     std::array<unsigned char, 64> t{};
-    for (unsigned k = 0; k < 64; ++k) t[k] = static_cast<unsigned char>((k + 1) & 63);
+    for (unsigned k = 0; k < 64; ++k) t[k] = static_cast<unsigned char>((k - 1) & 63);
     return t;
 }();
 
 // One block at s.i whose characters Classify accepted (see PlanForward).
 inline void ForwardBlock(State& s, const unsigned char* p, const Block& b, char* out) noexcept {
-    const std::uint64_t kanaEnds = b.kana << 2;
-    const __m512i entry = Lookup(kTables.insertion, b.bytes, b.second82 << 2, b.second83 << 2);
-    const std::uint64_t takes = (kanaEnds & _mm512_test_epi8_mask(entry, Bytes(char(kTakes)))) >> 2;
-    const std::uint64_t small = (kanaEnds & _mm512_test_epi8_mask(entry, Bytes(char(kSmallFlag)))) >> 2;
+    const __m512i entry = Lookup(kTables.insertion, b.third, b.second82, b.second83);
+    const std::uint64_t takes = b.kana & _mm512_test_epi8_mask(entry, Bytes(char(kTakes)));
+    const std::uint64_t small = b.kana & _mm512_test_epi8_mask(entry, Bytes(char(kSmallFlag)));
     const ForwardPlan plan = PlanForward(p, takes, small, b.starts);
     const std::uint64_t inside = Below(b.end);
     FlushPending(s, out, small & 1);
     std::size_t o = s.o;
 
-    // The insertions' last two bytes over the kana's last two: the third without the flag,
-    // the second 81 | (bit 20 of the third clear ? 2 : 0), moved back a byte.
+    // The insertions' last two bytes: the third without the flag at the kana's lead, the
+    // second, 81 | (bit 20 of the third clear ? 2 : 0), after it.
     const __m512i third = _mm512_and_si512(entry, Bytes(char(~kSmallFlag)));
     const __m512i second = _mm512_ternarylogic_epi32(_mm512_srli_epi16(entry, 4), Bytes(2), Bytes(char(0x81)), 0xAE);
-    const __m512i insertion = _mm512_mask_permutexvar_epi8(third, kanaEnds >> 1, Load(kFromNext.data()), second);
+    const __m512i insertion = _mm512_mask_permutexvar_epi8(third, b.kana << 1, Load(kFromPrevious.data()), second);
     const std::uint64_t ends = plan.inserts << 2;
     constexpr std::uint64_t kEveryFourth = 0x1111111111111111u;
     for (unsigned g = 0; g < 4; ++g) {
@@ -155,11 +156,9 @@ inline void ForwardBlock(State& s, const unsigned char* p, const Block& b, char*
 
 // One block at s.i whose characters Classify accepted.
 inline void ReverseBlock(State& s, const Block& b, char* out) noexcept {
-    const std::uint64_t kanaEnds = b.kana << 2;
-    const __m512i classes = Lookup(kTables.reverse, b.bytes, b.second82 << 2, b.second83 << 2);
-    const std::uint64_t keep = ReverseKeep((kanaEnds & _mm512_test_epi8_mask(classes, Bytes(kKeepsNotBrow))) >> 2,
-                                           (kanaEnds & _mm512_test_epi8_mask(classes, Bytes(kBrow))) >> 2, b.starts,
-                                           b.end, s);
+    const __m512i classes = Lookup(kTables.reverse, b.third, b.second82, b.second83);
+    const std::uint64_t keep = ReverseKeep(b.kana & _mm512_test_epi8_mask(classes, Bytes(kKeepsNotBrow)),
+                                           b.kana & _mm512_test_epi8_mask(classes, Bytes(kBrow)), b.starts, b.end, s);
     _mm512_storeu_si512(out + s.o, _mm512_maskz_compress_epi8(keep, b.bytes));
     s.o += unsigned(__builtin_popcountll(keep));
     s.i += b.end;
