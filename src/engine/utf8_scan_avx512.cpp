@@ -53,13 +53,21 @@ static_assert([] {
 }());
 
 inline __m512i Load(const void* p) { return _mm512_loadu_si512(p); }
-inline __m512i Bytes(char c) { return _mm512_set1_epi8(c); }
+// 64 bytes C. Opaque to the compiler, which would otherwise broadcast each constant again
+// in every block, on the ports the permutes and compresses need; so it keeps them in
+// registers.
+template <char C>
+inline __m512i Bytes() {
+    __m512i v = _mm512_set1_epi8(C);
+    asm("" : "+v"(v));
+    return v;
+}
 
 // The table's entry for each character at its lead, from its third byte (`third`) and the
 // rows its second byte chooses: two lookups, over 128 and 64 entries. A third byte's bit
 // 40 is clear, so that adding 40 picks vpermi2b's second source.
 inline __m512i Lookup(const Table& table, __m512i third, std::uint64_t row82, std::uint64_t row83) {
-    const __m512i index = _mm512_mask_add_epi8(third, row82, third, Bytes(0x40));
+    const __m512i index = _mm512_mask_add_epi8(third, row82, third, Bytes<0x40>());
     const __m512i v = _mm512_permutex2var_epi8(Load(table.data()), index, Load(table.data() + 64));
     return _mm512_mask_permutexvar_epi8(v, row83, third, Load(table.data() + 128));
 }
@@ -79,13 +87,13 @@ struct Block {
 inline bool Classify(const unsigned char* p, __m512i bytes, Block& b) noexcept {
     const __m512i second = Load(p + 1);
     // No overlong forms (E0 needs A0..BF next) and no surrogates (ED needs 80..9F next).
-    const std::uint64_t secondHigh = _mm512_cmpge_epu8_mask(second, Bytes(char(0xA0)));
+    const std::uint64_t secondHigh = _mm512_cmpge_epu8_mask(second, Bytes<char(0xA0)>());
     const BlockBits bits{
         _mm512_movepi8_mask(bytes),
-        _mm512_cmpeq_epi8_mask(_mm512_and_si512(bytes, Bytes(char(0xC0))), Bytes(char(0x80))),
-        _mm512_cmpeq_epi8_mask(_mm512_and_si512(bytes, Bytes(char(0xF0))), Bytes(char(0xE0))),
-        (_mm512_cmpeq_epi8_mask(bytes, Bytes(char(0xE0))) & ~secondHigh) |
-            (_mm512_cmpeq_epi8_mask(bytes, Bytes(char(0xED))) & secondHigh),
+        _mm512_cmpeq_epi8_mask(_mm512_and_si512(bytes, Bytes<char(0xC0)>()), Bytes<char(0x80)>()),
+        _mm512_cmpeq_epi8_mask(_mm512_and_si512(bytes, Bytes<char(0xF0)>()), Bytes<char(0xE0)>()),
+        (_mm512_cmpeq_epi8_mask(bytes, Bytes<char(0xE0)>()) & ~secondHigh) |
+            (_mm512_cmpeq_epi8_mask(bytes, Bytes<char(0xED)>()) & secondHigh),
     };
     b.end = WholeCharacters(bits);
     if (b.end == 0) return false;
@@ -93,10 +101,10 @@ inline bool Classify(const unsigned char* p, __m512i bytes, Block& b) noexcept {
     b.bytes = bytes;
     b.third = Load(p + 2);
     b.starts = ~bits.continuation & whole;
-    b.second82 = _mm512_cmpeq_epi8_mask(second, Bytes(char(0x82)));
-    b.second83 = _mm512_cmpeq_epi8_mask(second, Bytes(char(0x83)));
-    b.kana = bits.leads & whole & _mm512_cmpeq_epi8_mask(bytes, Bytes(char(0xE3))) &
-             (_mm512_cmpeq_epi8_mask(second, Bytes(char(0x81))) | b.second82 | b.second83);
+    b.second82 = _mm512_cmpeq_epi8_mask(second, Bytes<char(0x82)>());
+    b.second83 = _mm512_cmpeq_epi8_mask(second, Bytes<char(0x83)>());
+    b.kana = bits.leads & whole & _mm512_cmpeq_epi8_mask(bytes, Bytes<char(0xE3)>()) &
+             (_mm512_cmpeq_epi8_mask(second, Bytes<char(0x81)>()) | b.second82 | b.second83);
     return true;
 }
 
@@ -128,8 +136,8 @@ constexpr auto kFromPrevious = [] {
 // One block at s.i whose characters Classify accepted (see PlanForward).
 inline void ForwardBlock(State& s, const unsigned char* p, const Block& b, char* out) noexcept {
     const __m512i entry = Lookup(kTables.insertion, b.third, b.second82, b.second83);
-    const std::uint64_t takes = b.kana & _mm512_test_epi8_mask(entry, Bytes(char(kTakes)));
-    const std::uint64_t small = b.kana & _mm512_test_epi8_mask(entry, Bytes(char(kSmallFlag)));
+    const std::uint64_t takes = b.kana & _mm512_test_epi8_mask(entry, Bytes<char(kTakes)>());
+    const std::uint64_t small = b.kana & _mm512_test_epi8_mask(entry, Bytes<char(kSmallFlag)>());
     const ForwardPlan plan = PlanForward(p, takes, small, b.starts);
     const std::uint64_t inside = Below(b.end);
     FlushPending(s, out, small & 1);
@@ -137,8 +145,8 @@ inline void ForwardBlock(State& s, const unsigned char* p, const Block& b, char*
 
     // The insertions' last two bytes: the third without the flag at the kana's lead, the
     // second, 81 | (bit 20 of the third clear ? 2 : 0), after it.
-    const __m512i third = _mm512_and_si512(entry, Bytes(char(~kSmallFlag)));
-    const __m512i second = _mm512_ternarylogic_epi32(_mm512_srli_epi16(entry, 4), Bytes(2), Bytes(char(0x81)), 0xAE);
+    const __m512i third = _mm512_and_si512(entry, Bytes<char(~kSmallFlag)>());
+    const __m512i second = _mm512_ternarylogic_epi32(_mm512_srli_epi16(entry, 4), Bytes<2>(), Bytes<char(0x81)>(), 0xAE);
     const __m512i insertion = _mm512_mask_permutexvar_epi8(third, b.kana << 1, Load(kFromPrevious.data()), second);
     const std::uint64_t ends = plan.inserts << 2;
     constexpr std::uint64_t kEveryFourth = 0x1111111111111111u;
@@ -157,8 +165,8 @@ inline void ForwardBlock(State& s, const unsigned char* p, const Block& b, char*
 // One block at s.i whose characters Classify accepted.
 inline void ReverseBlock(State& s, const Block& b, char* out) noexcept {
     const __m512i classes = Lookup(kTables.reverse, b.third, b.second82, b.second83);
-    const std::uint64_t keep = ReverseKeep(b.kana & _mm512_test_epi8_mask(classes, Bytes(kKeepsNotBrow)),
-                                           b.kana & _mm512_test_epi8_mask(classes, Bytes(kBrow)), b.starts, b.end, s);
+    const std::uint64_t keep = ReverseKeep(b.kana & _mm512_test_epi8_mask(classes, Bytes<kKeepsNotBrow>()),
+                                           b.kana & _mm512_test_epi8_mask(classes, Bytes<kBrow>()), b.starts, b.end, s);
     _mm512_storeu_si512(out + s.o, _mm512_maskz_compress_epi8(keep, b.bytes));
     s.o += unsigned(__builtin_popcountll(keep));
     s.i += b.end;
