@@ -146,7 +146,8 @@ inline void ForwardBlock(State& s, const unsigned char* p, const Block& b, char*
     // The insertions' last two bytes: the third without the flag at the kana's lead, the
     // second, 81 | (bit 20 of the third clear ? 2 : 0), after it.
     const __m512i third = _mm512_and_si512(entry, Bytes<char(~kSmallFlag)>());
-    const __m512i second = _mm512_ternarylogic_epi32(_mm512_srli_epi16(entry, 4), Bytes<2>(), Bytes<char(0x81)>(), 0xAE);
+    const __m512i second =
+        _mm512_ternarylogic_epi32(_mm512_srli_epi16(entry, 4), Bytes<2>(), Bytes<char(0x81)>(), 0xAE);
     const __m512i insertion = _mm512_mask_permutexvar_epi8(third, b.kana << 1, Load(kFromPrevious.data()), second);
     const std::uint64_t ends = plan.inserts << 2;
     constexpr std::uint64_t kEveryFourth = 0x1111111111111111u;
