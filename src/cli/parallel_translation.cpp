@@ -5,6 +5,7 @@
 #include "textfile/posix_io.h"
 
 #include <cerrno>
+#include <csignal>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -21,7 +22,8 @@ namespace {
 // second belongs to the worker while its job runs, except that the main thread may read
 // start, input and atEnd once the job's promise says they are read (the worker then writes
 // only output, written and invalidAt, which are other memory locations), and everything
-// after Worker::Wait.
+// after Worker::Wait. The sink and the progress belong to the thread whose turn it is to
+// write (see TranslateInParallel).
 struct Piece {
     qint64 start = 0;
     QByteArray input;          // ends after an ASCII byte, or at the end of the file
@@ -64,9 +66,17 @@ class Worker {
 public:
     // Started with the cleanup's signals blocked, which it inherits: they must reach the
     // main thread, whose handler removes the temporary file that the main thread owns.
+    // All but SIGPIPE: this thread writes too, and a write of its own to a closed pipe
+    // must end the program as the main thread's does, not come back as EPIPE.
     Worker() {
         textfile::interrupt_cleanup::SignalsHeld held;
-        thread_ = std::thread([this] { run(); });
+        thread_ = std::thread([this] {
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            ::pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
+            run();
+        });
     }
     ~Worker() {
         {
@@ -152,25 +162,51 @@ private:
     bool waited_ = false;
 };
 
+// A promise that the piece before another one has been written, kept broken (false) when
+// the thread that holds it leaves without writing: the other piece is then never written.
+class TurnToWrite {
+public:
+    ~TurnToWrite() {
+        if (!given_) promise_.set_value(false);
+    }
+    std::shared_future<bool> Awaited() { return promise_.get_future().share(); }
+    void Give() {
+        given_ = true;
+        promise_.set_value(true);
+    }
+
+private:
+    std::promise<bool> promise_;
+    bool given_ = false;
+};
+
 }  // namespace
 
 // The pieces go in pairs, the first translated here and the second by the worker, which
 // reads it itself as soon as the first is read: each read overlaps the other thread's
 // translating, and each piece still starts exactly where the one before it was cut.
+// Each thread also writes the piece it translated, once the piece before it is written:
+// the copy into the output (the page cache, for a file) then runs beside the other
+// thread's translating instead of after it, on the main thread alone.
 void TranslateInParallel(int fd, const QString& name, bool reverse, const engine::detail::ScanKernel& kernel,
                          qsizetype pieceSize, Sink& sink, ParallelProgress& progress) {
     Worker worker;
     Piece first;
     Piece second;
     if (!ReadPiece(fd, progress.reached, pieceSize, name, first)) return;
+    bool firstTranslated = false;
     for (qint64 next = first.start + first.input.size();;) {
         if (first.atEnd) {
-            Translate(first, reverse, kernel);
+            if (!firstTranslated) Translate(first, reverse, kernel);
             return Deliver(first, name, sink, progress);
         }
         std::promise<bool> secondRead;  // whether it has an ASCII byte to cut after
         std::future<bool> secondCut = secondRead.get_future();
-        worker.Start([&] {
+        // In this order, so that on the way out the worker is told it will not write
+        // before it is waited for.
+        JobGuard job(worker);
+        TurnToWrite firstWritten;
+        worker.Start([&, turn = firstWritten.Awaited()] {
             try {
                 if (!ReadPiece(fd, next, pieceSize, name, second)) return secondRead.set_value(false);
             } catch (...) {
@@ -178,29 +214,29 @@ void TranslateInParallel(int fd, const QString& name, bool reverse, const engine
             }
             secondRead.set_value(true);
             Translate(second, reverse, kernel);
+            // The sink and the progress are this thread's from here until Worker::Wait.
+            if (turn.get()) Deliver(second, name, sink, progress);
         });
-        JobGuard job(worker);
-        Translate(first, reverse, kernel);
+        if (!firstTranslated) Translate(first, reverse, kernel);
         Deliver(first, name, sink, progress);
-        if (!secondCut.get()) return;
-        if (second.atEnd) {
-            job.Wait();
-            return Deliver(second, name, sink, progress);
-        }
-        // The next pair's first piece, read while the worker translates; its failure
-        // comes after the second piece's output, as it would in order.
+        firstWritten.Give();
+        if (!secondCut.get() || second.atEnd) return job.Wait();
+        // The next pair's first piece, read and translated while the worker translates and
+        // writes; a failure to read it comes after the second piece's output, as it would
+        // in order.
         const qint64 third = next + second.input.size();
         std::exception_ptr thirdFailure;
         bool thirdCut = false;
         try {
             thirdCut = ReadPiece(fd, third, pieceSize, name, first);
+            if (thirdCut) Translate(first, reverse, kernel);
         } catch (...) {
             thirdFailure = std::current_exception();
         }
         job.Wait();
-        Deliver(second, name, sink, progress);
         if (thirdFailure) std::rethrow_exception(thirdFailure);
         if (!thirdCut) return;
+        firstTranslated = true;
         next = third + first.input.size();
     }
 }

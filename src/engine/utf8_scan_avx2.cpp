@@ -298,14 +298,24 @@ Utf8ScanResult Scan(std::string_view text, bool atEnd, char* out) noexcept {
     return ScanFrom<Forward>(text, atEnd, out, s);
 }
 
+// Leaves the registers' upper halves clean: GCC emits no vzeroupper for these kernels, and
+// after them every legacy SSE instruction (the system's hash, Qt's string code) ran up to
+// four times slower.
+template <bool Forward>
+Utf8ScanResult ScanAndClean(std::string_view text, bool atEnd, char* out) noexcept {
+    const Utf8ScanResult r = Scan<Forward>(text, atEnd, out);
+    _mm256_zeroupper();
+    return r;
+}
+
 }  // namespace
 
 Utf8ScanResult ScanJBUtf8Avx2(std::string_view text, bool atEnd, char* out) noexcept {
-    return Scan<true>(text, atEnd, out);
+    return ScanAndClean<true>(text, atEnd, out);
 }
 
 Utf8ScanResult ScanBJUtf8Avx2(std::string_view text, bool atEnd, char* out) noexcept {
-    return Scan<false>(text, atEnd, out);
+    return ScanAndClean<false>(text, atEnd, out);
 }
 
 }  // namespace engine::detail

@@ -4,6 +4,12 @@
 #include "file_identity.h"
 #include "interrupt_cleanup.h"
 
+// The library's own choice of the CPU's widest instructions for the hash of every byte
+// saved; the plain entry points are its SSE2 build.
+#if defined(__x86_64__)
+#include <xxh_x86dispatch.h>
+#endif
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -83,6 +84,7 @@ private slots:
     void outputFile_keepsHardLinkOfItsInput();
     void outputFile_inMissingFolder_fails();
     void fifoInput_isRead();
+    void closedPipe_endsQuietly_data();
     void closedPipe_endsQuietly();
     void localeCharset_shiftJis();
     void undecodableInput_isAnErrorWithItsOffset_data();
@@ -255,15 +257,29 @@ void CliExecutableTest::fifoInput_isRead() {
     QCOMPARE(r.out, QByteArray("かば"));
 }
 
+void CliExecutableTest::closedPipe_endsQuietly_data() {
+    QTest::addColumn<qint64>("readBeforeClosing");
+    // A file is written in pieces of about 1 MB here, the main thread's and the worker's
+    // in turn: the reader goes away inside the first, the second or a later one.
+    QTest::newRow("first piece") << qint64(10);
+    QTest::newRow("second piece") << qint64(1500000);
+    QTest::newRow("later piece") << qint64(5000000);
+}
+
+// As cat: a reader that goes away ends the program by SIGPIPE, without a message,
+// whichever thread's write meets the closed pipe.
 void CliExecutableTest::closedPipe_endsQuietly() {
+    QFETCH(qint64, readBeforeClosing);
     QByteArray big;
     while (big.size() < 8 * 1024 * 1024) big += "かきくけこ\n";
     WriteBytes(path("big.txt"), big);
     QProcess shell;
-    shell.start("sh", {"-c", QStringLiteral("'%1' '%2' | head -c 10 > /dev/null").arg(QStringLiteral(MAZEKO_CLI), path("big.txt"))});
+    shell.start("bash", {"-c", QStringLiteral("'%1' '%2' | head -c %3 > /dev/null; exit ${PIPESTATUS[0]}")
+                                   .arg(QStringLiteral(MAZEKO_CLI), path("big.txt"))
+                                   .arg(readBeforeClosing)});
     QVERIFY(shell.waitForFinished(60000));
     QCOMPARE(shell.readAllStandardError(), QByteArray());
-    QCOMPARE(shell.exitCode(), 0);
+    QCOMPARE(shell.exitCode(), 128 + SIGPIPE);
 }
 
 // A Shift_JIS locale of our own, so the machine's locales do not matter.

@@ -74,6 +74,7 @@ private slots:
     void randomBytes_anyPieceSize_matchWholeText();
     void twoThreads_matchOneThread_data();
     void twoThreads_matchOneThread();
+    void twoThreads_outputFailure_endsTheWriting();
 };
 
 void FilterTest::parse_data() {
@@ -239,6 +240,51 @@ void FilterTest::twoThreads_matchOneThread() {
         const QByteArray where = content.toHex(' ') + (reverse ? " (reverse)" : " (forward)");
         QVERIFY2(actual.bytes == expected.bytes, where.constData());
         QVERIFY2(actual.error == expected.error, where.constData());
+    }
+}
+
+// The output fails at its k-th write, whichever thread makes it: the failure comes back
+// as the output's, nothing is written after it, and what came before is the translation's
+// start.
+void FilterTest::twoThreads_outputFailure_endsTheWriting() {
+    class FailingSink : public cli::Sink {
+    public:
+        explicit FailingSink(int failAt) : failAt_(failAt) {}
+        void Write(QByteArrayView bytes) override {
+            if (++calls == failAt_)
+                throw cli::OutputError(textfile::Error(textfile::Access::Write, QStringLiteral("out"),
+                                                       textfile::Cause::System, {.errorNumber = ENOSPC}));
+            bytes_.append(bytes);
+        }
+        int calls = 0;
+        QByteArray bytes_;
+
+    private:
+        const int failAt_;
+    };
+
+    QByteArray content;
+    for (int i = 0; content.size() < 2000; ++i) content += i % 2 ? "かきくけこ\n" : "abc\n";
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write(content);
+    file.flush();
+    cli::StreamOptions options;
+    options.parallelPieceSize = 64;
+    const QByteArray whole = TranslateFileWith(content, false, "UTF-8", options).bytes;
+    for (int failAt = 1; failAt <= 12; ++failAt) {
+        const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY);
+        FailingSink sink(failAt);
+        bool failed = false;
+        try {
+            cli::TranslateStream(fd, file.fileName(), false, "UTF-8", sink, options);
+        } catch (const cli::OutputError&) {
+            failed = true;
+        }
+        ::close(fd);
+        QVERIFY2(failed, QByteArray::number(failAt).constData());
+        QCOMPARE(sink.calls, failAt);
+        QVERIFY(whole.startsWith(sink.bytes_));
     }
 }
 
