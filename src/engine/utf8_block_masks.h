@@ -58,9 +58,9 @@ inline ForwardPlan PlanForward(const unsigned char* p, std::uint64_t takes, std:
                                std::uint64_t starts) noexcept {
     assert(starts != 0);  // __builtin_clzll(0) is undefined
     const unsigned last = 63 - unsigned(__builtin_clzll(starts));
-    // Only a kana takes an insertion, and a kana is three bytes, all in the block.
-    // Looked up whatever the last character is, and kept only if it takes one: a mask,
-    // not a jump (see Below).
+    // The last character's insertion, looked up whatever the character is (only a kana,
+    // three bytes all in the block, takes one) and kept only if it takes one: a mask, not
+    // a jump (see Below).
     const std::uint32_t insertion = kana::kInsertionUtf8[Index(char16_t(ThreeByteCodePoint(Load32(p + last))))];
     return {takes & ~(small >> 3) & Below(last), insertion & (0u - std::uint32_t((takes >> last) & 1))};
 }

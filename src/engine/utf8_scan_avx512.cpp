@@ -40,6 +40,7 @@ constexpr KanaTables kTables = [] {
     return t;
 }();
 
+// Every insertion is what the forward's entry makes of it.
 static_assert([] {
     for (unsigned k = 0; k < kana::kBlockSize; ++k) {
         const std::uint32_t insertion = kana::kInsertionUtf8[k];
