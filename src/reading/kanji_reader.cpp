@@ -1,10 +1,9 @@
 #include "kanji_reader.h"
 
+#include "mecab_library_loader.h"
 #include "morpheme_reading.h"
 #include "run_cut.h"
 #include "utf_conversion.h"
-
-#include <mecab.h>
 
 #include <algorithm>
 #include <cctype>
@@ -56,24 +55,36 @@ DictionaryMissing::DictionaryMissing(std::string detail)
       detail_(std::move(detail)) {}
 
 struct KanjiReader::MeCabParts {
-    std::unique_ptr<MeCab::Model> model;
-    std::unique_ptr<MeCab::Tagger> tagger;
-    std::unique_ptr<MeCab::Lattice> lattice;
+    explicit MeCabParts(const detail::MeCabLibrary& library) : mecab(library) {}
+    ~MeCabParts() {
+        if (lattice) mecab.lattice_destroy(lattice);
+        if (tagger) mecab.destroy(tagger);
+        if (model) mecab.model_destroy(model);
+    }
+    MeCabParts(const MeCabParts&) = delete;
+    MeCabParts& operator=(const MeCabParts&) = delete;
+
+    const detail::MeCabLibrary& mecab;
+    mecab_model_t* model = nullptr;
+    mecab_t* tagger = nullptr;
+    mecab_lattice_t* lattice = nullptr;
 };
 
-KanjiReader::KanjiReader(const std::string& dictionaryFolder) : mecab_(std::make_unique<MeCabParts>()) {
+KanjiReader::KanjiReader(const std::string& dictionaryFolder)
+    : mecab_(std::make_unique<MeCabParts>(detail::LoadedMeCabLibrary())) {
+    const detail::MeCabLibrary& mecab = mecab_->mecab;
     std::vector<std::string> arguments{"mazeko"};
     if (!dictionaryFolder.empty()) arguments.insert(arguments.end(), {"-d", dictionaryFolder});
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
-    mecab_->model.reset(MeCab::createModel(int(argv.size()), argv.data()));
-    if (!mecab_->model) throw DictionaryMissing(ReasonOf(MeCab::getLastError()));
-    const MeCab::DictionaryInfo* info = mecab_->model->dictionary_info();
+    mecab_->model = mecab.model_new(int(argv.size()), argv.data());
+    if (!mecab_->model) throw DictionaryMissing(ReasonOf(mecab.strerror(nullptr)));
+    const mecab_dictionary_info_t* info = mecab.model_dictionary_info(mecab_->model);
     if (!info || !info->charset || !IsUtf8Name(info->charset))
         throw DictionaryMissing("the dictionary is not in UTF-8: " + std::string(info && info->charset ? info->charset : "?"));
-    mecab_->tagger.reset(mecab_->model->createTagger());
-    mecab_->lattice.reset(mecab_->model->createLattice());
-    if (!mecab_->tagger || !mecab_->lattice) throw DictionaryMissing(ReasonOf(MeCab::getLastError()));
+    mecab_->tagger = mecab.model_new_tagger(mecab_->model);
+    mecab_->lattice = mecab.model_new_lattice(mecab_->model);
+    if (!mecab_->tagger || !mecab_->lattice) throw DictionaryMissing(ReasonOf(mecab.strerror(nullptr)));
     // Another dictionary keeps its readings in another field, or none.
     if (Read(u"東京") != u"とうきょう") throw DictionaryMissing("the dictionary gives no IPADIC readings");
 }
@@ -112,14 +123,18 @@ void KanjiReader::Read(std::u16string_view text, std::u16string& out) {
 void KanjiReader::readRun(std::u16string_view run, std::u16string& out) {
     utf8_.clear();
     detail::AppendUtf8(run, utf8_);
-    MeCab::Lattice& lattice = *mecab_->lattice;
-    lattice.set_sentence(utf8_.data(), utf8_.size());
-    if (!mecab_->tagger->parse(&lattice)) throw std::runtime_error(std::string("MeCab: ") + lattice.what());
+    const detail::MeCabLibrary& mecab = mecab_->mecab;
+    mecab_lattice_t* const lattice = mecab_->lattice;
+    mecab.lattice_set_sentence2(lattice, utf8_.data(), utf8_.size());
+    if (!mecab.parse_lattice(mecab_->tagger, lattice)) {
+        const char* error = mecab.lattice_strerror(lattice);
+        throw std::runtime_error(std::string("MeCab: ") + (error ? error : ""));
+    }
 
     std::size_t copiedBytes = 0;  // of utf8_
     std::size_t copiedUnits = 0;  // of run
     std::u16string surface, katakana;
-    for (const MeCab::Node* node = lattice.bos_node(); node; node = node->next) {
+    for (const mecab_node_t* node = mecab.lattice_get_bos_node(lattice); node; node = node->next) {
         if (node->stat != MECAB_NOR_NODE && node->stat != MECAB_UNK_NODE) continue;
         const std::string_view bytes(node->surface, node->length);
         // Every kanji's UTF-8 starts with a byte of E3 or above.

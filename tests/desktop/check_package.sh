@@ -14,7 +14,8 @@ dpkg-deb -f "$deb" Package Depends Recommends
 # Readable on a fresh system: a Japanese font comes along unless recommends are refused.
 dpkg-deb -f "$deb" Recommends | grep -qF 'fonts-noto-cjk | fonts-ipaexfont-gothic' ||
     { echo "the package recommends no Japanese font" >&2; exit 1; }
-# MeCab's library is needed to start at all; its dictionary only for the kanji readings.
+# MeCab's library comes with the program, though it is loaded only for the kanji readings
+# and so not seen by dpkg-shlibdeps; its dictionary is only recommended.
 dpkg-deb -f "$deb" Depends | grep -q 'libmecab2' || { echo "libmecab2 is not a dependency" >&2; exit 1; }
 dpkg-deb -f "$deb" Recommends | grep -q 'mecab-ipadic-utf8' || { echo "the dictionary is not recommended" >&2; exit 1; }
 contents=$(dpkg-deb -c "$deb")

@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include "reading/kanji_reader.h"
+#include "reading/mecab_library_loader.h"
 #include "reading/stream_reader.h"
 
 #include <QTemporaryDir>
@@ -18,6 +19,8 @@ private slots:
     void reads_data();
     void reads();
     void missingDictionary_namesThePackage();
+    void missingLibrary_namesThePackage_data();
+    void missingLibrary_namesThePackage();
 
 private:
     std::unique_ptr<reading::KanjiReader> reader_;
@@ -67,6 +70,33 @@ void KanjiReaderTest::missingDictionary_namesThePackage() {
     } catch (const reading::DictionaryMissing& e) {
         QVERIFY2(QString::fromUtf8(e.what()).contains("mecab-ipadic-utf8"), e.what());
         QVERIFY2(QString::fromStdString(e.detail()).contains(empty.path()), e.what());
+    }
+}
+
+// MeCab's library is opened when the first reader is made; what stands in its place is
+// reported as a missing dictionary is, naming the package that brings both. %1: a folder
+// holding an empty file, empty.so.
+void KanjiReaderTest::missingLibrary_namesThePackage_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no such library") << "libmecab-missing.so.2" << "libmecab-missing.so.2";
+    QTest::newRow("an empty file") << "%1/empty.so" << "%1/empty.so";
+    QTest::newRow("a library without MeCab's functions") << "libc.so.6" << "mecab_model_new";
+}
+
+void KanjiReaderTest::missingLibrary_namesThePackage() {
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    const QTemporaryDir folder;
+    WriteBytes(folder.filePath(QStringLiteral("empty.so")), "");
+    file.replace("%1", folder.path());
+    reason.replace("%1", folder.path());
+    try {
+        reading::detail::OpenMeCabLibrary(QFile::encodeName(file).constData());
+        QFAIL("a stand-in was taken for MeCab's library");
+    } catch (const reading::DictionaryMissing& e) {
+        QVERIFY2(QString::fromUtf8(e.what()).contains("mecab-ipadic-utf8"), e.what());
+        QVERIFY2(QString::fromStdString(e.detail()).contains(reason), e.what());
     }
 }
 
