@@ -18,7 +18,10 @@ namespace {
 
 constexpr std::size_t kBlock = 64;
 
-inline std::uint64_t Below(unsigned n) { return n >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1; }
+// bzhi keeps every bit for n >= 64, without the branch a shift would need: where a
+// block's characters end and where its last one starts are close to random, and a
+// mispredicted jump costs more than the rest of a block's scalar steps.
+inline std::uint64_t Below(unsigned n) { return _bzhi_u64(~std::uint64_t(0), n); }
 
 // What the vector compares found in a block of ASCII and three-byte characters.
 struct BlockBits {
@@ -34,27 +37,32 @@ struct BlockBits {
 // steps take.
 inline unsigned WholeCharacters(const BlockBits& b) noexcept {
     const std::uint64_t expected = (b.leads << 1) | (b.leads << 2);
-    const unsigned end = (b.leads >> 63) ? 63 : ((b.leads >> 62) & 1) ? 62 : 64;
-    if ((b.continuation | b.leads) != b.high || b.continuation != expected || (b.leads & expected) != 0 ||
-        (b.badSecond & Below(end)) != 0)
-        return 0;
-    return end;
+    // 63 for a lead at 63, 62 for one at 62 (both at once is invalid).
+    const unsigned end = 64 - unsigned(((b.leads >> 63) & 1) | ((b.leads >> 61) & 2));
+    const std::uint64_t wrong = ((b.continuation | b.leads) ^ b.high) | (b.continuation ^ expected) |
+                                (b.leads & expected) | (b.badSecond & Below(end));
+    return wrong == 0 ? end : 0;
 }
 
-// How much of a forward block is taken, and which kana in it get their insertion (bits
-// where they start). Each kana's insertion is decided by the character after it, which
-// the block holds but for the last one: a last character that takes an insertion is left
-// to the next block, so that a block ends with nothing pending.
+// Which kana of a forward block get their insertion in the block (bits where they start).
+// Each kana's insertion is decided by the character after it, which the block holds but
+// for the last one: that one's insertion is left pending for the next block's first
+// character, so that where the next block starts does not wait on the kana's lookups.
 struct ForwardPlan {
-    unsigned length;
     std::uint64_t inserts;
+    std::uint32_t pending;  // the last character's insertion, as UTF-8 (0 for none)
 };
 
-inline ForwardPlan PlanForward(std::uint64_t takes, std::uint64_t small, std::uint64_t starts, unsigned end) noexcept {
+// `p`: the block, of which `starts` are where whole characters start.
+inline ForwardPlan PlanForward(const unsigned char* p, std::uint64_t takes, std::uint64_t small,
+                               std::uint64_t starts) noexcept {
     assert(starts != 0);  // __builtin_clzll(0) is undefined
     const unsigned last = 63 - unsigned(__builtin_clzll(starts));
-    const unsigned length = ((takes >> last) & 1) ? last : end;
-    return {length, takes & ~(small >> 3) & Below(length)};
+    // The last character's insertion, looked up whatever the character is (only a kana,
+    // three bytes all in the block, takes one) and kept only if it takes one: a mask, not
+    // a jump (see Below).
+    const std::uint32_t insertion = kana::kInsertionUtf8[Index(char16_t(ThreeByteCodePoint(Load32(p + last))))];
+    return {takes & ~(small >> 3) & Below(last), insertion & (0u - std::uint32_t((takes >> last) & 1))};
 }
 
 // The bytes a reverse block keeps: all of its whole characters but the dropped b-row kana.

@@ -13,23 +13,40 @@ namespace {
 
 inline __m256i Load(const unsigned char* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 inline __m256i Bytes(char c) { return _mm256_set1_epi8(c); }
-inline __m256i AtLeast(__m256i v, char c) { return _mm256_cmpeq_epi8(_mm256_max_epu8(v, Bytes(c)), v); }
-inline __m256i AtMost(__m256i v, char c) { return _mm256_cmpeq_epi8(_mm256_min_epu8(v, Bytes(c)), v); }
+
+// The constant 32 bytes C, hidden from the compiler when `Kept`: it would otherwise
+// broadcast each again in every block, where the reverse has registers to keep them in
+// (the forward has not, and spills them).
+template <bool Kept, char C>
+inline __m256i Constant() {
+    __m256i v = _mm256_set1_epi8(C);
+    if constexpr (Kept) asm("" : "+x"(v));
+    return v;
+}
+template <bool Kept, char C>
+inline __m256i AtLeast(__m256i v) { return _mm256_cmpeq_epi8(_mm256_max_epu8(v, Constant<Kept, C>()), v); }
+template <bool Kept, char C>
+inline __m256i AtMost(__m256i v) { return _mm256_cmpeq_epi8(_mm256_min_epu8(v, Constant<Kept, C>()), v); }
 
 inline std::uint64_t BitsOf(__m256i v) { return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(v))); }
 
-// The block's bits for its 32 bytes from `shift` on (`next`: the same bytes one further).
+// The block's bits for its 32 bytes from `shift` on (`next`: the same bytes one further;
+// `Kept`: see Constant).
+template <bool Kept>
 inline void AddHalf(BlockBits& bits, __m256i bytes, __m256i next, unsigned shift) {
-    const __m256i secondHigh = AtLeast(next, char(0xA0));
+    const __m256i secondHigh = AtLeast<Kept, char(0xA0)>(next);
     bits.high |= BitsOf(bytes) << shift;
-    bits.continuation |= BitsOf(_mm256_cmpeq_epi8(_mm256_and_si256(bytes, Bytes(char(0xC0))), Bytes(char(0x80))))
-                         << shift;
-    bits.leads |= BitsOf(_mm256_cmpeq_epi8(_mm256_and_si256(bytes, Bytes(char(0xF0))), Bytes(char(0xE0)))) << shift;
+    bits.continuation |=
+        BitsOf(_mm256_cmpeq_epi8(_mm256_and_si256(bytes, Constant<Kept, char(0xC0)>()), Constant<Kept, char(0x80)>()))
+        << shift;
+    bits.leads |=
+        BitsOf(_mm256_cmpeq_epi8(_mm256_and_si256(bytes, Constant<Kept, char(0xF0)>()), Constant<Kept, char(0xE0)>()))
+        << shift;
     // No overlong forms (E0 needs A0..BF next) and no surrogates (ED needs 80..9F next).
-    bits.badSecond |= BitsOf(_mm256_or_si256(
-                          _mm256_andnot_si256(secondHigh, _mm256_cmpeq_epi8(bytes, Bytes(char(0xE0)))),
-                          _mm256_and_si256(secondHigh, _mm256_cmpeq_epi8(bytes, Bytes(char(0xED))))))
-                      << shift;
+    bits.badSecond |=
+        BitsOf(_mm256_or_si256(_mm256_andnot_si256(secondHigh, _mm256_cmpeq_epi8(bytes, Constant<Kept, char(0xE0)>())),
+                               _mm256_and_si256(secondHigh, _mm256_cmpeq_epi8(bytes, Constant<Kept, char(0xED)>()))))
+        << shift;
 }
 
 // For each mask of eight bytes to keep, the byte shuffle that packs them to the front.
@@ -54,25 +71,26 @@ struct HalfClasses {
 };
 
 inline HalfClasses ReverseClasses(__m256i bytes, __m256i second, __m256i third) {
-    const __m256i hiragana = _mm256_cmpeq_epi8(second, Bytes(char(0x81)));   // U+3040..307F
-    const __m256i middle = _mm256_cmpeq_epi8(second, Bytes(char(0x82)));     // U+3080..30BF
-    const __m256i katakana = _mm256_cmpeq_epi8(second, Bytes(char(0x83)));   // U+30C0..30FF
-    const __m256i e3 = _mm256_cmpeq_epi8(bytes, Bytes(char(0xE3)));
+    const __m256i hiragana = _mm256_cmpeq_epi8(second, Constant<true, char(0x81)>());  // U+3040..307F
+    const __m256i middle = _mm256_cmpeq_epi8(second, Constant<true, char(0x82)>());    // U+3080..30BF
+    const __m256i katakana = _mm256_cmpeq_epi8(second, Constant<true, char(0x83)>());  // U+30C0..30FF
+    const __m256i e3 = _mm256_cmpeq_epi8(bytes, Constant<true, char(0xE3)>());
     // ば is E3 81 B0 and バ E3 83 90, the others every third code point after them.
-    const __m256i fromBa =
-        _mm256_sub_epi8(third, _mm256_or_si256(Bytes(char(0x90)), _mm256_and_si256(hiragana, Bytes(0x20))));
+    const __m256i fromBa = _mm256_sub_epi8(
+        third, _mm256_or_si256(Constant<true, char(0x90)>(), _mm256_and_si256(hiragana, Constant<true, 0x20>())));
     const __m256i browSteps = _mm256_setr_epi8(-1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, 0,  //
                                                -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, 0);
     const __m256i brow = _mm256_and_si256(
         _mm256_and_si256(e3, _mm256_or_si256(hiragana, katakana)),
-        _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_and_si256(fromBa, Bytes(char(0xF0))), _mm256_setzero_si256()),
-                         _mm256_shuffle_epi8(browSteps, fromBa)));
+        _mm256_and_si256(
+            _mm256_cmpeq_epi8(_mm256_and_si256(fromBa, Constant<true, char(0xF0)>()), _mm256_setzero_si256()),
+            _mm256_shuffle_epi8(browSteps, fromBa)));
     const __m256i keeps = _mm256_or_si256(
-        _mm256_or_si256(_mm256_and_si256(hiragana, AtLeast(third, char(0x81))),
-                        _mm256_and_si256(middle,
-                                         _mm256_or_si256(AtMost(third, char(0x93)), AtLeast(third, char(0xA1))))),
-        _mm256_and_si256(katakana,
-                         _mm256_or_si256(AtMost(third, char(0xB4)), _mm256_cmpeq_epi8(third, Bytes(char(0xBC))))));
+        _mm256_or_si256(_mm256_and_si256(hiragana, AtLeast<true, char(0x81)>(third)),
+                        _mm256_and_si256(middle, _mm256_or_si256(AtMost<true, char(0x93)>(third),
+                                                                 AtLeast<true, char(0xA1)>(third)))),
+        _mm256_and_si256(katakana, _mm256_or_si256(AtMost<true, char(0xB4)>(third),
+                                                   _mm256_cmpeq_epi8(third, Constant<true, char(0xBC)>()))));
     return {_mm256_andnot_si256(brow, _mm256_and_si256(e3, keeps)), brow};
 }
 
@@ -89,7 +107,7 @@ inline bool ReverseBlock(State& s, const unsigned char* in, char* out) noexcept 
         halves[h] = bytes;
         const HalfClasses classes = ReverseClasses(bytes, second, third);
         const unsigned shift = 32 * h;
-        AddHalf(bits, bytes, second, shift);
+        AddHalf<true>(bits, bytes, second, shift);
         keepsAt |= BitsOf(classes.keeps) << shift;
         browAt |= BitsOf(classes.brow) << shift;
     }
@@ -180,7 +198,7 @@ inline bool ForwardBlock(State& s, const unsigned char* in, char* out) noexcept 
         const __m256i bytes = Load(p + 32 * h);
         const __m256i next = Load(p + 32 * h + 1);
         const unsigned shift = 32 * h;
-        AddHalf(bits, bytes, next, shift);
+        AddHalf<false>(bits, bytes, next, shift);
 
         // Seen from a character's last byte.
         const __m256i lead = Load(p + 32 * h - 2);
@@ -190,7 +208,8 @@ inline bool ForwardBlock(State& s, const unsigned char* in, char* out) noexcept 
         const __m256i katakanaRow = _mm256_cmpeq_epi8(middle, Bytes(char(0x83)));
         const __m256i kana = _mm256_and_si256(_mm256_cmpeq_epi8(lead, Bytes(char(0xE3))),
                                               _mm256_or_si256(_mm256_or_si256(hiragana, mixed), katakanaRow));
-        const __m256i katakana = _mm256_or_si256(katakanaRow, _mm256_and_si256(mixed, AtLeast(bytes, char(0xA0))));
+        const __m256i katakana =
+            _mm256_or_si256(katakanaRow, _mm256_and_si256(mixed, AtLeast<false, char(0xA0)>(bytes)));
         // The code point less U+3040, modulo 0x60: the last byte less 80, C0, A0 or 60.
         __m256i less = _mm256_blendv_epi8(Bytes(0x40), Bytes(char(0xA0)), katakana);
         less = _mm256_blendv_epi8(less, Bytes(char(0x80)), hiragana);
@@ -217,13 +236,13 @@ inline bool ForwardBlock(State& s, const unsigned char* in, char* out) noexcept 
     // Back to where the characters start; those ending at 0 or 1 began in the last block.
     const std::uint64_t takes = (takesAtEnd >> 2) & bits.leads;
     const std::uint64_t small = (smallAtEnd >> 2) & bits.leads;
-    const ForwardPlan plan = PlanForward(takes, small, starts, end);
+    const ForwardPlan plan = PlanForward(p, takes, small, starts);
     FlushPending(s, out, small & 1);
     std::size_t o = s.o;
-    const std::size_t done = o + plan.length + 3 * unsigned(__builtin_popcountll(plan.inserts));
+    const std::size_t done = o + end + 3 * unsigned(__builtin_popcountll(plan.inserts));
 
     // Four bytes at a time: each of the four followed by its insertion, if any. Bytes past
-    // the plan's length are written too, and written over by what comes next.
+    // the whole characters are written too, and written over by what comes next.
     const std::uint64_t ends = plan.inserts << 2;
     const __m128i e3 = _mm_set1_epi8(char(0xE3));
     for (unsigned q = 0; q < 4; ++q) {
@@ -243,7 +262,8 @@ inline bool ForwardBlock(State& s, const unsigned char* in, char* out) noexcept 
         }
     }
     s.o = done;
-    s.i += plan.length;
+    s.pending = plan.pending;
+    s.i += end;
     return true;
 }
 

@@ -10,49 +10,67 @@ namespace engine::detail {
 
 namespace {
 
-using Table = std::array<std::array<unsigned char, 64>, 3>;
+// Tables over the characters E3 xx yy of the kana block (xx = 81, 82, 83), entry
+// (xx - 81) * 64 + (yy & 3F), looked up at each character's lead.
+using Table = std::array<unsigned char, 192>;
 
-// Tables over the characters E3 xx yy of the kana block (xx = 81, 82, 83), indexed by
-// yy & 3F. The insertion's last two bytes (0 where there is none, its first is always
-// E3), with kSmallFlag on small kana; and the reverse's classes.
-constexpr unsigned char kSmallFlag = 0x10;
+// The forward's entry is the insertion's last byte (0 where there is none), which says the
+// rest: its first byte is always E3 and its second 81 (ば..ぼ, third byte with bit 20) or
+// 83 (バ..ボ, without). Bit 40, free in every insertion's last byte, marks small kana.
+constexpr unsigned char kTakes = 0x80;
+constexpr unsigned char kSmallFlag = 0x40;
+// The reverse's classes.
 constexpr unsigned char kKeepsNotBrow = 1;  // a b-row kana after it is dropped
 constexpr unsigned char kBrow = 2;
 
 struct KanaTables {
-    Table insertionSecond{};
-    Table insertionThird{};
+    Table insertion{};
     Table reverse{};
 };
 
 constexpr KanaTables kTables = [] {
     KanaTables t{};
-    for (unsigned second = 0; second < 3; ++second) {
-        for (unsigned low = 0; low < 64; ++low) {
-            const unsigned k = kana::Index(char16_t(0x3000 | ((second + 1) << 6) | low));
-            const std::uint32_t insertion = kana::kInsertionUtf8[k];
-            t.insertionSecond[second][low] =
-                static_cast<unsigned char>(((insertion >> 8) & 0xFF) | (kana::kIsSmall[k] ? kSmallFlag : 0));
-            t.insertionThird[second][low] = static_cast<unsigned char>((insertion >> 16) & 0xFF);
-            t.reverse[second][low] = static_cast<unsigned char>(
-                (kana::kKeepsBrow[k] && !kana::kIsBrow[k] ? kKeepsNotBrow : 0) | (kana::kIsBrow[k] ? kBrow : 0));
-        }
+    for (unsigned e = 0; e < 192; ++e) {
+        const unsigned k = kana::Index(char16_t(kana::kBlockFirst + e));
+        t.insertion[e] = static_cast<unsigned char>(((kana::kInsertionUtf8[k] >> 16) & 0xFF) |
+                                                    (kana::kIsSmall[k] ? kSmallFlag : 0));
+        t.reverse[e] = static_cast<unsigned char>((kana::kKeepsBrow[k] && !kana::kIsBrow[k] ? kKeepsNotBrow : 0) |
+                                                  (kana::kIsBrow[k] ? kBrow : 0));
     }
     return t;
 }();
 
-inline __m512i Load(const void* p) { return _mm512_loadu_si512(p); }
-// Zero-masked with every lane kept: GCC 12's unmasked form warns of its undefined source.
-inline __m512i Permute(__m512i index, __m512i table) {
-    return _mm512_maskz_permutexvar_epi8(~__mmask64(0), index, table);
-}
-inline __m512i Bytes(char c) { return _mm512_set1_epi8(c); }
+// Every insertion is what the forward's entry makes of it.
+static_assert([] {
+    for (unsigned k = 0; k < kana::kBlockSize; ++k) {
+        const std::uint32_t insertion = kana::kInsertionUtf8[k];
+        if (insertion == 0) continue;
+        const unsigned third = (insertion >> 16) & 0xFF;
+        if ((insertion & 0xFF) != 0xE3 || (third & kTakes) == 0 || (third & kSmallFlag) != 0 ||
+            ((insertion >> 8) & 0xFF) != ((third & 0x20) ? 0x81u : 0x83u))
+            return false;
+    }
+    return true;
+}());
 
-// The table's entry for each position's kana (second byte at +1, third at +2).
-inline __m512i Lookup(const Table& table, __m512i index, std::uint64_t second82, std::uint64_t second83) {
-    __m512i v = Permute(index, Load(table[0].data()));
-    v = _mm512_mask_permutexvar_epi8(v, second82, index, Load(table[1].data()));
-    return _mm512_mask_permutexvar_epi8(v, second83, index, Load(table[2].data()));
+inline __m512i Load(const void* p) { return _mm512_loadu_si512(p); }
+// 64 bytes C. Opaque to the compiler, which would otherwise broadcast each constant again
+// in every block, on the ports the permutes and compresses need; so it keeps them in
+// registers.
+template <char C>
+inline __m512i Bytes() {
+    __m512i v = _mm512_set1_epi8(C);
+    asm("" : "+v"(v));
+    return v;
+}
+
+// The table's entry for each character at its lead, from its third byte (`third`) and the
+// rows its second byte chooses: two lookups, over 128 and 64 entries. A third byte's bit
+// 40 is clear, so that adding 40 picks vpermi2b's second source.
+inline __m512i Lookup(const Table& table, __m512i third, std::uint64_t row82, std::uint64_t row83) {
+    const __m512i index = _mm512_mask_add_epi8(third, row82, third, Bytes<0x40>());
+    const __m512i v = _mm512_permutex2var_epi8(Load(table.data()), index, Load(table.data() + 64));
+    return _mm512_mask_permutexvar_epi8(v, row83, third, Load(table.data() + 128));
 }
 
 // A block of 64 input bytes made of ASCII and valid three-byte characters, the last of
@@ -62,77 +80,76 @@ struct Block {
     std::uint64_t starts;  // where the characters wholly inside the block start
     std::uint64_t kana;    // where characters of the kana block start
     unsigned end;          // bytes of those characters: 62, 63 or 64
-    __m512i index;         // third byte & 3F at each start, for the tables
-    std::uint64_t second82, second83;
+    __m512i third;         // each byte two further
+    std::uint64_t second82, second83;  // where the byte after is 82, 83
 };
 
 // False when the block holds anything but ASCII and three-byte characters.
 inline bool Classify(const unsigned char* p, __m512i bytes, Block& b) noexcept {
     const __m512i second = Load(p + 1);
-    const __m512i third = Load(p + 2);
     // No overlong forms (E0 needs A0..BF next) and no surrogates (ED needs 80..9F next).
-    const std::uint64_t secondHigh = _mm512_cmpge_epu8_mask(second, Bytes(char(0xA0)));
+    const std::uint64_t secondHigh = _mm512_cmpge_epu8_mask(second, Bytes<char(0xA0)>());
     const BlockBits bits{
         _mm512_movepi8_mask(bytes),
-        _mm512_cmpeq_epi8_mask(_mm512_and_si512(bytes, Bytes(char(0xC0))), Bytes(char(0x80))),
-        _mm512_cmpeq_epi8_mask(_mm512_and_si512(bytes, Bytes(char(0xF0))), Bytes(char(0xE0))),
-        (_mm512_cmpeq_epi8_mask(bytes, Bytes(char(0xE0))) & ~secondHigh) |
-            (_mm512_cmpeq_epi8_mask(bytes, Bytes(char(0xED))) & secondHigh),
+        _mm512_cmpeq_epi8_mask(_mm512_and_si512(bytes, Bytes<char(0xC0)>()), Bytes<char(0x80)>()),
+        _mm512_cmpeq_epi8_mask(_mm512_and_si512(bytes, Bytes<char(0xF0)>()), Bytes<char(0xE0)>()),
+        (_mm512_cmpeq_epi8_mask(bytes, Bytes<char(0xE0)>()) & ~secondHigh) |
+            (_mm512_cmpeq_epi8_mask(bytes, Bytes<char(0xED)>()) & secondHigh),
     };
     b.end = WholeCharacters(bits);
     if (b.end == 0) return false;
     const std::uint64_t whole = Below(b.end);
     b.bytes = bytes;
+    b.third = Load(p + 2);
     b.starts = ~bits.continuation & whole;
-    b.second82 = _mm512_cmpeq_epi8_mask(second, Bytes(char(0x82)));
-    b.second83 = _mm512_cmpeq_epi8_mask(second, Bytes(char(0x83)));
-    b.kana = bits.leads & whole & _mm512_cmpeq_epi8_mask(bytes, Bytes(char(0xE3))) &
-             (_mm512_cmpeq_epi8_mask(second, Bytes(char(0x81))) | b.second82 | b.second83);
-    b.index = _mm512_and_si512(third, Bytes(0x3F));
+    b.second82 = _mm512_cmpeq_epi8_mask(second, Bytes<char(0x82)>());
+    b.second83 = _mm512_cmpeq_epi8_mask(second, Bytes<char(0x83)>());
+    b.kana = bits.leads & whole & _mm512_cmpeq_epi8_mask(bytes, Bytes<char(0xE3)>()) &
+             (_mm512_cmpeq_epi8_mask(second, Bytes<char(0x81)>()) | b.second82 | b.second83);
     return true;
 }
 
 // Indexes that spread 16 input bytes of group g over 64 slots, four a byte: the byte itself,
-// then the insertion due after it, when it is the last byte of a kana, taken from the
-// insertion vector (second source) at the kana's own three positions.
+// then the insertion due after it, when it is the last byte of a kana: E3, the kana's own
+// lead two bytes back in the block (first source), then the insertion's second and third
+// bytes, laid over the kana's second byte and lead (second source).
 constexpr auto kSpread = [] {
     std::array<std::array<unsigned char, 64>, 4> t{};
     for (unsigned g = 0; g < 4; ++g) {
         for (unsigned q = 0; q < 16; ++q) {
             const unsigned at = 16 * g + q;
             t[g][4 * q] = static_cast<unsigned char>(at);
-            for (unsigned k = 1; k < 4; ++k)
-                t[g][4 * q + k] = static_cast<unsigned char>(64 + ((at + k - 3) & 63));
+            t[g][4 * q + 1] = static_cast<unsigned char>((at - 2) & 63);
+            t[g][4 * q + 2] = static_cast<unsigned char>(64 + ((at - 1) & 63));
+            t[g][4 * q + 3] = static_cast<unsigned char>(64 + ((at - 2) & 63));
         }
     }
     return t;
 }();
 
-constexpr auto kShift = [] {
-    std::array<std::array<unsigned char, 64>, 2> t{};
-    for (unsigned k = 0; k < 64; ++k) {
-        t[0][k] = static_cast<unsigned char>((k - 1) & 63);
-        t[1][k] = static_cast<unsigned char>((k - 2) & 63);
-    }
+// Each byte from the one before.
+constexpr auto kFromPrevious = [] {
+    std::array<unsigned char, 64> t{};
+    for (unsigned k = 0; k < 64; ++k) t[k] = static_cast<unsigned char>((k - 1) & 63);
     return t;
 }();
 
 // One block at s.i whose characters Classify accepted (see PlanForward).
-inline void ForwardBlock(State& s, const Block& b, char* out) noexcept {
-    const __m512i second = Lookup(kTables.insertionSecond, b.index, b.second82, b.second83);
-    const __m512i third = Lookup(kTables.insertionThird, b.index, b.second82, b.second83);
-    const std::uint64_t takes = b.kana & _mm512_test_epi8_mask(third, third);
-    const std::uint64_t small = b.kana & _mm512_test_epi8_mask(second, Bytes(char(kSmallFlag)));
-    const ForwardPlan plan = PlanForward(takes, small, b.starts, b.end);
-    const std::uint64_t inside = Below(plan.length);
+inline void ForwardBlock(State& s, const unsigned char* p, const Block& b, char* out) noexcept {
+    const __m512i entry = Lookup(kTables.insertion, b.third, b.second82, b.second83);
+    const std::uint64_t takes = b.kana & _mm512_test_epi8_mask(entry, Bytes<char(kTakes)>());
+    const std::uint64_t small = b.kana & _mm512_test_epi8_mask(entry, Bytes<char(kSmallFlag)>());
+    const ForwardPlan plan = PlanForward(p, takes, small, b.starts);
+    const std::uint64_t inside = Below(b.end);
     FlushPending(s, out, small & 1);
     std::size_t o = s.o;
 
-    // The insertions laid over the kana's own positions: E3, then the second and third bytes.
-    __m512i insertion = Bytes(char(0xE3));
-    insertion = _mm512_mask_permutexvar_epi8(insertion, b.kana << 1, Load(kShift[0].data()),
-                                             _mm512_and_si512(second, Bytes(char(~kSmallFlag))));
-    insertion = _mm512_mask_permutexvar_epi8(insertion, b.kana << 2, Load(kShift[1].data()), third);
+    // The insertions' last two bytes: the third without the flag at the kana's lead, the
+    // second, 81 | (bit 20 of the third clear ? 2 : 0), after it.
+    const __m512i third = _mm512_and_si512(entry, Bytes<char(~kSmallFlag)>());
+    const __m512i second =
+        _mm512_ternarylogic_epi32(_mm512_srli_epi16(entry, 4), Bytes<2>(), Bytes<char(0x81)>(), 0xAE);
+    const __m512i insertion = _mm512_mask_permutexvar_epi8(third, b.kana << 1, Load(kFromPrevious.data()), second);
     const std::uint64_t ends = plan.inserts << 2;
     constexpr std::uint64_t kEveryFourth = 0x1111111111111111u;
     for (unsigned g = 0; g < 4; ++g) {
@@ -143,14 +160,15 @@ inline void ForwardBlock(State& s, const Block& b, char* out) noexcept {
         o += unsigned(__builtin_popcountll(keep));
     }
     s.o = o;
-    s.i += plan.length;
+    s.pending = plan.pending;
+    s.i += b.end;
 }
 
 // One block at s.i whose characters Classify accepted.
 inline void ReverseBlock(State& s, const Block& b, char* out) noexcept {
-    const __m512i classes = Lookup(kTables.reverse, b.index, b.second82, b.second83);
-    const std::uint64_t keep = ReverseKeep(b.kana & _mm512_test_epi8_mask(classes, Bytes(kKeepsNotBrow)),
-                                           b.kana & _mm512_test_epi8_mask(classes, Bytes(kBrow)), b.starts, b.end, s);
+    const __m512i classes = Lookup(kTables.reverse, b.third, b.second82, b.second83);
+    const std::uint64_t keep = ReverseKeep(b.kana & _mm512_test_epi8_mask(classes, Bytes<kKeepsNotBrow>()),
+                                           b.kana & _mm512_test_epi8_mask(classes, Bytes<kBrow>()), b.starts, b.end, s);
     _mm512_storeu_si512(out + s.o, _mm512_maskz_compress_epi8(keep, b.bytes));
     s.o += unsigned(__builtin_popcountll(keep));
     s.i += b.end;
@@ -179,7 +197,7 @@ Utf8ScanResult Scan(std::string_view text, bool atEnd, char* out) noexcept {
         Block b;
         if (Classify(in + s.i, bytes, b)) {
             if constexpr (Forward)
-                ForwardBlock(s, b, out);
+                ForwardBlock(s, in + s.i, b, out);
             else
                 ReverseBlock(s, b, out);
             continue;
