@@ -34,7 +34,8 @@ QStringView View(const std::u16string& s) { return {s.data(), qsizetype(s.size()
 // terminal), for the hint that a decoding error may need.
 class Reader {
 public:
-    Reader(int fd, const QString& name, HeldBytes* held) : fd(fd), name(name), held_(held) {}
+    Reader(int fd, const QString& name, qint64 start, HeldBytes* held)
+        : fd(fd), name(name), start(start), held_(held) {}
 
     // Up to `size` bytes into `buffer`; 0 at the end of the input.
     qsizetype Read(char* buffer, qsizetype size) {
@@ -49,6 +50,7 @@ public:
 
     const int fd;
     const QString& name;
+    const qint64 start;  // a regular file's offset where the input began; -1 for any other input
 
 private:
     HeldBytes* held_;
@@ -175,15 +177,6 @@ void TranslateUtf8(Reader& reader, bool reverse, QByteArray input, qint64 offset
     }
 }
 
-// Where the unread text of a regular file starts: `buffered` bytes before its offset.
-std::optional<qint64> RegularFilePosition(int fd, qsizetype buffered) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    const off_t position = ::lseek(fd, 0, SEEK_CUR);
-    if (position < 0) return std::nullopt;
-    return qint64(position) - buffered;
-}
-
 void LeaveAt(int fd, qint64 offset) { ::lseek(fd, off_t(offset), SEEK_SET); }
 
 }  // namespace
@@ -233,19 +226,19 @@ void Translate(Reader& reader, bool reverse, const QByteArray& inputCharset, Out
     const bool utf8Input = mark.encoding == textfile::Encoding::Utf8 ||
                            (mark.encoding == textfile::Encoding::Locale && textfile::IsUtf8(inputCharset));
     const engine::detail::ScanKernel& kernel = options.kernel ? *options.kernel : engine::detail::ActiveScanKernel();
+    reading::KanjiReader* const kana = reverse ? nullptr : options.kana;
     // Readings need the text decoded, whatever its character set.
-    if (utf8Input && textfile::IsUtf8(output.charset()) && !options.kana) {
-        if (options.parallelPieceSize > 0 && !atEnd) {
-            // The text starts where the descriptor stood before the head was read, as cat
-            // reads on from there: an earlier reader may have taken part of the file.
-            const std::optional<qint64> start = RegularFilePosition(fd, head.size() - mark.length);
+    if (utf8Input && textfile::IsUtf8(output.charset()) && !kana) {
+        // Pipes and terminals stay sequential: their text arrives as it is written.
+        if (options.parallelPieceSize > 0 && !atEnd && reader.start >= 0) {
+            // The text starts after the mark, where the descriptor stood before the head was
+            // read, as cat reads on from there: an earlier reader may have taken part of the file.
+            const qint64 textStart = reader.start + mark.length;
             struct stat info {};
-            // Pipes and terminals stay sequential: their text arrives as it is written.
-            if (start && ::fstat(fd, &info) == 0 &&
-                qint64(info.st_size) - *start >= 4 * qint64(options.parallelPieceSize)) {
+            if (::fstat(fd, &info) == 0 && qint64(info.st_size) - textStart >= 4 * qint64(options.parallelPieceSize)) {
                 ParallelProgress progress;
-                progress.origin = *start - mark.length;
-                progress.reached = *start;
+                progress.origin = reader.start;
+                progress.reached = textStart;
                 try {
                     TranslateInParallel(fd, name, reverse, kernel, options.parallelPieceSize, sink, progress);
                 } catch (...) {
@@ -253,8 +246,8 @@ void Translate(Reader& reader, bool reverse, const QByteArray& inputCharset, Out
                     throw;
                 }
                 // Left at the end of what was read, as a sequential read would leave it.
-                if (progress.finished) return LeaveAt(fd, progress.reached);
                 LeaveAt(fd, progress.reached);
+                if (progress.finished) return;
                 return TranslateUtf8(reader, reverse, QByteArray(), progress.reached - progress.origin, false, sink,
                                      pieceSize, kernel);
             }
@@ -263,7 +256,7 @@ void Translate(Reader& reader, bool reverse, const QByteArray& inputCharset, Out
     }
 
     DecodingTranslator translator(textfile::StreamDecoder(inputCharset, mark.encoding, mark.length), reverse, kernel,
-                                  output, name, reverse ? nullptr : options.kana);
+                                  output, name, kana);
     translator.Feed(QByteArrayView(head).sliced(mark.length));
     QByteArray piece(pieceSize, Qt::Uninitialized);
     while (!atEnd) {
@@ -283,7 +276,7 @@ void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray
     struct stat info {};
     const off_t start = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? ::lseek(fd, 0, SEEK_CUR) : off_t(-1);
     HeldBytes held;
-    Reader reader(fd, name, start < 0 ? &held : nullptr);
+    Reader reader(fd, name, qint64(start), start < 0 ? &held : nullptr);
     try {
         Translate(reader, reverse, inputCharset, output, options);
     } catch (const textfile::Error& e) {

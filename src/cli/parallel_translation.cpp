@@ -56,6 +56,7 @@ std::optional<qint64> CutBefore(int fd, qint64 windowStart, qsizetype size, cons
 void ReadPiece(int fd, qint64 origin, qint64 k, qsizetype size, const QString& name, Piece& piece,
                QByteArray& scratch) {
     const qint64 windowStart = origin + k * size;
+    piece.atEnd = false;
     piece.cut = true;
     piece.readFailure = nullptr;
     piece.input.clear();
@@ -98,74 +99,41 @@ void Translate(Piece& piece, bool reverse, const engine::detail::ScanKernel& ker
         piece.invalidAt = piece.start + qint64(r.consumed) + qint64(engine::detail::ValidUtf8Prefix(in.substr(r.consumed)));
 }
 
-// One more thread, which runs one job at a time. A job's exception comes back to the
-// thread that waits for it.
+// The second thread, which runs one job. The job's exception comes back to Wait; without
+// Wait (another exception is on its way out) it is dropped, but the job still ends before
+// the caller's sink and progress, which it uses, do.
 class Worker {
 public:
     // Started with the cleanup's signals blocked, which it inherits: they must reach the
     // main thread, whose handler removes the temporary file that the main thread owns.
     // All but SIGPIPE: this thread writes too, and a write of its own to a closed pipe
     // must end the program as the main thread's does, not come back as EPIPE.
-    Worker() {
+    explicit Worker(std::function<void()> job) {
         textfile::interrupt_cleanup::SignalsHeld held;
-        thread_ = std::thread([this] {
+        thread_ = std::thread([this, job = std::move(job)] {
             sigset_t pipe;
             sigemptyset(&pipe);
             sigaddset(&pipe, SIGPIPE);
             ::pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
-            run();
+            try {
+                job();
+            } catch (...) {
+                failure_ = std::current_exception();
+            }
         });
     }
     ~Worker() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
-    }
-
-    void Start(std::function<void()> job) {
-        {
-            std::lock_guard lock(mutex_);
-            job_ = std::move(job);
-        }
-        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
     }
 
     void Wait() {
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [this] { return !job_; });
-        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+        thread_.join();
+        if (failure_) std::rethrow_exception(failure_);
     }
 
 private:
-    void run() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return stopping_ || job_; });
-            if (!job_) return;
-            lock.unlock();
-            std::exception_ptr failure;
-            try {
-                job_();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            lock.lock();
-            failure_ = failure;
-            job_ = nullptr;
-            done_.notify_all();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
-    std::function<void()> job_;
-    std::exception_ptr failure_;
-    bool stopping_ = false;
-    std::thread thread_;  // last: started once the rest is ready
+    std::exception_ptr failure_;  // written by the thread, read once it is joined
+    std::thread thread_;          // last: started once the rest is ready
 };
 
 // Writes what the piece translated; an invalid byte ends the input there.
@@ -178,27 +146,6 @@ void Deliver(const Piece& piece, const QString& name, Sink& sink, ParallelProgre
     progress.reached = piece.start + piece.input.size();
     progress.finished = piece.atEnd;
 }
-
-// Waits for the worker's job, whose exception is dropped when another one is already on
-// its way out: the job uses the caller's sink and progress, so it must end before they do.
-class JobGuard {
-public:
-    explicit JobGuard(Worker& worker) : worker_(worker) {}
-    ~JobGuard() {
-        if (!waited_) try {
-                worker_.Wait();
-            } catch (...) {
-            }
-    }
-    void Wait() {
-        waited_ = true;
-        worker_.Wait();
-    }
-
-private:
-    Worker& worker_;
-    bool waited_ = false;
-};
 
 // Whose turn it is to write: the pieces are written in order, whichever thread translated
 // them, and once the run is over (the end of the file, a piece that cannot be cut, a
@@ -268,14 +215,12 @@ void TranslateLane(int fd, const QString& name, bool reverse, const engine::deta
 // file) runs beside the other's reading and translating.
 void TranslateInParallel(int fd, const QString& name, bool reverse, const engine::detail::ScanKernel& kernel,
                          qsizetype pieceSize, Sink& sink, ParallelProgress& progress) {
-    Worker worker;
     Turns turns;
     // Taken before any turn: the progress is then the writing thread's.
     const qint64 origin = progress.reached;
-    JobGuard job(worker);
-    worker.Start([&] { TranslateLane(fd, name, reverse, kernel, pieceSize, sink, progress, turns, origin, 1); });
+    Worker worker([&] { TranslateLane(fd, name, reverse, kernel, pieceSize, sink, progress, turns, origin, 1); });
     TranslateLane(fd, name, reverse, kernel, pieceSize, sink, progress, turns, origin, 0);
-    job.Wait();
+    worker.Wait();
 }
 
 }  // namespace cli
