@@ -2,6 +2,7 @@
 
 #include "textfile/charset_detector.h"
 #include "textfile/iconv_codec.h"
+#include "textfile/stream_decoder.h"
 #include "textfile/posix_io.h"
 
 #include <stdexcept>
@@ -11,23 +12,17 @@ namespace cli {
 namespace {
 
 constexpr qsizetype kPiece = 64 * 1024;
-// The detector needs a sample, not a whole large file.
-constexpr qint64 kDetectorSample = 1024 * 1024;
-
 bool DecodesWhole(InputBytes& input, const QByteArray& charset) {
-    textfile::IconvDecoder decoder(charset);
-    QByteArray rest;  // a character cut off at the end of a piece
+    textfile::StreamDecoder decoder(charset, textfile::Encoding::Locale, 0);
     QString scratch;
     input.Rewind();
-    for (;;) {
-        const QByteArrayView next = input.Next();
-        if (next.isEmpty()) return rest.isEmpty() || !input.Whole();
-        const QByteArray joined = rest + next.toByteArray();
+    for (QByteArrayView next = input.Next(); !next.isEmpty() && !decoder.error(); next = input.Next()) {
         scratch.truncate(0);
-        const textfile::IconvDecoder::Result r = decoder.Decode(joined, scratch);
-        if (r.status == textfile::IconvDecoder::Status::Invalid) return false;
-        rest = joined.sliced(r.consumed);
+        decoder.Feed(next, scratch);
     }
+    // The start of a pipe may end inside a character that the rest completed.
+    if (!decoder.error() && input.Whole()) decoder.Finish(scratch);
+    return !decoder.error();
 }
 
 }  // namespace
@@ -62,7 +57,7 @@ QByteArrayView HeldBytes::Next() {
 std::optional<QByteArray> CharsetHint(InputBytes& input, const QByteArray& charset) {
     textfile::CharsetDetector detector;
     input.Rewind();
-    for (qint64 fed = 0; fed < kDetectorSample;) {
+    for (qint64 fed = 0; fed < textfile::kDetectorSample;) {
         const QByteArrayView next = input.Next();
         if (next.isEmpty()) break;
         detector.Feed(next);

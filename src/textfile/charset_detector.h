@@ -7,6 +7,9 @@ struct uchardet;
 
 namespace textfile {
 
+// What the detector needs of a text: a sample, not a whole large file.
+inline constexpr qsizetype kDetectorSample = 1024 * 1024;
+
 // What the system's charset detector (uchardet) takes some bytes to be, fed in pieces.
 class CharsetDetector {
 public:

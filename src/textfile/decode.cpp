@@ -3,6 +3,7 @@
 #include "charset.h"
 #include "iconv_codec.h"
 #include "legacy_charset.h"
+#include "stream_decoder.h"
 
 #include <QStringDecoder>
 
@@ -34,19 +35,14 @@ bool MarkDecided(QByteArrayView head) {
 }
 
 bool DecodesWhole(QByteArrayView bytes, const QByteArray& charset) {
-    if (IsUtf8(charset)) return DecodeStrictly(bytes, charset).has_value();
-    IconvDecoder decoder(charset);
+    StreamDecoder decoder(charset, Encoding::Locale, 0);
     QString scratch;
-    for (qsizetype at = 0; at < bytes.size();) {
-        const QByteArrayView piece = bytes.sliced(at, std::min(kCheckPiece, bytes.size() - at));
+    for (qsizetype at = 0; at < bytes.size() && !decoder.error(); at += kCheckPiece) {
         scratch.truncate(0);
-        const IconvDecoder::Result r = decoder.Decode(piece, scratch);
-        // A character cut off at the end of a piece is taken again with the next one.
-        if (r.status == IconvDecoder::Status::Invalid) return false;
-        if (r.status == IconvDecoder::Status::Incomplete && at + piece.size() == bytes.size()) return false;
-        at += r.consumed;
+        decoder.Feed(bytes.sliced(at, std::min(kCheckPiece, bytes.size() - at)), scratch);
     }
-    return true;
+    if (!decoder.error()) decoder.Finish(scratch);
+    return !decoder.error();
 }
 
 std::optional<QString> DecodeStrictly(QByteArrayView bytes, const QByteArray& charset) {

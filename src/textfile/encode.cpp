@@ -19,15 +19,23 @@ qsizetype FirstUnpairedSurrogate(QStringView text) {
     return text.size();
 }
 
-QByteArray EncodeUtf8(QStringView text) {
+}  // namespace
+
+Encoded EncodeUtf8Text(QStringView text) {
     // Every piece on its own, and a U+FEFF at its start is text like any other: without
     // ConvertInitialBom the converter drops it.
-    QStringEncoder encoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    return encoder.encode(text);
+    constexpr auto kFlags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+    QStringEncoder encoder(QStringConverter::Utf8, kFlags);
+    Encoded result;
+    result.body = encoder.encode(text);
+    if (!encoder.hasError()) return result;
+    // UTF-8 holds every character: only an unpaired surrogate can spoil it, and is looked
+    // for only once the encoder has met one.
+    const qsizetype bad = FirstUnpairedSurrogate(text);
+    result.body = QStringEncoder(QStringConverter::Utf8, kFlags).encode(text.first(bad));
+    result.unencodable = Unencodable{bad, text[bad].unicode()};
+    return result;
 }
-
-}  // namespace
 
 char32_t CodePointAt(QStringView text, qsizetype index) {
     if (text[index].isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate())
@@ -49,14 +57,8 @@ TextPosition PositionOf(QStringView text, qsizetype index) {
 }
 
 Encoded EncodeText(QStringView text, QByteArrayView charsetView) {
+    if (IsUtf8(charsetView)) return EncodeUtf8Text(text);
     Encoded result;
-    if (IsUtf8(charsetView)) {
-        // UTF-8 holds every character: only an unpaired surrogate can spoil it.
-        const qsizetype bad = FirstUnpairedSurrogate(text);
-        result.body = EncodeUtf8(text.first(bad));
-        if (bad < text.size()) result.unencodable = Unencodable{bad, text[bad].unicode()};
-        return result;
-    }
     IconvEncoder encoder(charsetView.toByteArray());
     const IconvEncoder::Result r = encoder.Encode(text, result.body);
     if (!r.done) result.unencodable = Unencodable{r.consumed, CodePointAt(text, r.consumed)};

@@ -7,9 +7,6 @@ namespace textfile {
 
 namespace {
 
-// The detector needs a sample, not a whole large file.
-constexpr qsizetype kDetectorSample = 1024 * 1024;
-
 bool SameCharset(const QByteArray& candidate, const QByteArray& detected) {
     if (candidate.compare(detected, Qt::CaseInsensitive) == 0) return true;
     return candidate == "CP932" && (detected == "SHIFT_JIS" || detected == "WINDOWS-31J");

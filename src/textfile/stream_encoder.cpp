@@ -47,7 +47,7 @@ Encoded StreamEncoder::encode(QStringView piece) {
     Encoded encoded;
     if (!iconv_) {
         // UTF-8 has no state: each piece on its own.
-        encoded = EncodeText(piece, charset_);
+        encoded = EncodeUtf8Text(piece);
     } else {
         const IconvEncoder::Result r = iconv_->Encode(piece, encoded.body);
         if (!r.done) encoded.unencodable = Unencodable{r.consumed, CodePointAt(piece, r.consumed)};
