@@ -18,12 +18,8 @@ corpus="$data/corpus.txt"
 runs=${RUNS:-5}
 export LC_ALL=C.UTF-8
 
-repeat_to() {  # repeat_to SOURCE TARGET BYTES
-    [ -s "$2" ] && return
-    : > "$2"
-    while [ "$(stat -c %s "$2")" -lt "$3" ]; do cat "$1" >> "$2"; done
-}
-perl -CSD -ne 'next unless /[^\x00-\x7F]/; s/[\x00-\x09\x0B-\x7F]//g; print' "$corpus" > "$data/prose-once.txt"
+. "$here/bench_support.sh"
+prose_of "$corpus" "$data/prose-once.txt"
 perl -ne 'print unless /[^\x00-\x7F]/' "$corpus" > "$data/ascii-once.txt"
 repeat_to "$corpus" "$data/big.txt" 500000000
 repeat_to "$data/prose-once.txt" "$data/prose.txt" 300000000
@@ -48,7 +44,6 @@ perl_filter() {
     ' "$1"
 }
 
-. "$here/bench_support.sh"
 ratio() { printf '%.1f' "$(echo "$1 / $2" | bc -l)"; }
 
 # The Perl filter must agree with the program, or its time means nothing.

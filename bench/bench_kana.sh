@@ -19,9 +19,8 @@ export LC_ALL=C.UTF-8
 four="$data/corpus-4.txt"
 [ -s "$four" ] || cat "$corpus" "$corpus" "$corpus" "$corpus" > "$four"
 prose="$data/prose-once.txt"
-[ -s "$prose" ] || perl -CSD -ne 'next unless /[^\x00-\x7F]/; s/[\x00-\x09\x0B-\x7F]//g; print' "$corpus" > "$prose"
-
 . "$here/bench_support.sh"
+prose_of "$corpus" "$prose"
 ratio() { printf '%.2f' "$(echo "$1 / $2" | bc -l)"; }
 # Kanji as the reader counts them (Perl's \p{Han} also takes 。 and 、).
 han() { perl -CSD -ne '$n += () = /[\x{3400}-\x{4DBF}\x{4E00}-\x{9FFF}\x{F900}-\x{FAFF}\x{20000}-\x{3134F}々〆〇]/g;

@@ -16,7 +16,8 @@ export LC_ALL=C.UTF-8
 clis=("$here/../build/src/cli/mazeko-cli" "$@")
 disk=${TMPDIR:-/tmp}
 
-[ -s "$data/big.txt" ] || { : > "$data/big.txt"; while [ "$(stat -c %s "$data/big.txt")" -lt 500000000 ]; do cat "$data/corpus.txt" >> "$data/big.txt"; done; }
+. "$here/bench_support.sh"
+repeat_to "$data/corpus.txt" "$data/big.txt" 500000000
 [ -s "$data/big-monyo.txt" ] || "${clis[0]}" "$data/big.txt" > "$data/big-monyo.txt"
 input=$data/big.txt
 for cli in "${clis[@]}"; do

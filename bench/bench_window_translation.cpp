@@ -55,9 +55,7 @@ int main(int argc, char** argv) {
     form.show();
     app.processEvents();
 
-    const char* corpusPath = argc > 1 ? argv[1] : MAZEKO_SOURCE_DIR "/bench/data/corpus.txt";
-    char* readArgs[] = {argv[0], const_cast<char*>(corpusPath)};
-    const QByteArray corpus = bench::ReadCorpus(2, readArgs);
+    const QByteArray corpus = bench::ReadCorpus(argc, argv);
     std::vector<int> sizes;
     for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
     if (sizes.empty()) sizes = {5, 50};

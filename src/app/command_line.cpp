@@ -4,11 +4,11 @@
 
 #include "i18n/translations.h"
 #include "textfile/charset.h"
+#include "textfile/encode.h"
 #include "textfile/messages.h"
 #include "textfile/posix_io.h"
 
 #include <QCoreApplication>
-#include <QStringEncoder>
 
 #include <array>
 #include <unistd.h>
@@ -33,8 +33,7 @@ bool OneOf(std::string_view name, const std::array<const char*, N>& names) {
 }
 
 void Print(int fd, const QString& text) {
-    const QByteArray bytes = QStringEncoder(textfile::LocaleCharset().constData()).encode(text);
-    textfile::posix::WriteAll(fd, bytes);
+    textfile::posix::WriteAll(fd, textfile::EncodeReplacing(text, textfile::LocaleCharset()));
 }
 
 }  // namespace

@@ -21,7 +21,6 @@ public:
 
     QFileDialog& operator*();
     QFileDialog* operator->() { return &**this; }
-    bool isMade() const { return dialog_ != nullptr; }
 
 private:
     QWidget* parent_;

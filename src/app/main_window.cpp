@@ -44,8 +44,6 @@ std::u16string_view View(const QString& s) {
     return {reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())};
 }
 
-QString FromU16(const std::u16string& s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
-
 // The result as a QString without copying it: the area copies what it keeps, and the
 // copy of a long text is not free.
 QString Over(const std::u16string& s) {
@@ -402,12 +400,13 @@ void TForm1::K1Click() {
     reading::KanjiReader& reader = kanjiReader();
     QTextCursor cursor = Memo_In->textCursor();
     if (!cursor.hasSelection()) {
-        const QString read = FromU16(reader.Read(View(ReadMemoText(*Memo_In))));
-        asReplacement([&] { WriteMemoText(*Memo_In, read); });
+        const std::u16string read = reader.Read(View(ReadMemoText(*Memo_In)));
+        asReplacement([&] { WriteMemoText(*Memo_In, Over(read)); });
         return;
     }
     const QString selected = cursor.selectedText();  // line breaks as U+2029, which insertText takes back
-    const QString read = FromU16(reader.Read(View(selected)));
+    const std::u16string result = reader.Read(View(selected));
+    const QString read = Over(result);
     if (read == selected) return;
     EnsureAreasCanHold({ReadMemoText(*Memo_In), read});
     const int start = cursor.selectionStart();

@@ -43,7 +43,6 @@ private:
 
     std::unique_ptr<MeCabParts> mecab_;
     std::string utf8_;     // the run as MeCab takes it
-    std::string readUtf8_; // its reading, before it goes back to UTF-16
 };
 
 }  // namespace reading
