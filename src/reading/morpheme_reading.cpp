@@ -37,16 +37,17 @@ bool ContainsKanji(std::u16string_view text) {
     return false;
 }
 
-std::string_view ReadingField(std::string_view feature) {
-    // A quoted field may hold commas; the entries with kanji never have one.
-    if (feature.find('"') != std::string_view::npos) return {};
-    for (int field = 0; field < 7; ++field) {
-        const std::size_t comma = feature.find(',');
-        if (comma == std::string_view::npos) return {};
-        feature.remove_prefix(comma + 1);
-    }
-    const std::string_view reading = feature.substr(0, feature.find(','));
-    return reading == "*" ? std::string_view() : reading;
+// Unicode's list (DerivedCoreProperties.txt); Qt and the C library do not expose it.
+bool IsDefaultIgnorable(char32_t c) {
+    return c == 0x00AD || c == 0x034F || c == 0x061C || (c >= 0x115F && c <= 0x1160) || (c >= 0x17B4 && c <= 0x17B5) ||
+           (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xFFA0 ||
+           (c >= 0xFFF0 && c <= 0xFFF8) || (c >= 0x1BCA0 && c <= 0x1BCA3) || (c >= 0x1D173 && c <= 0x1D17A) ||
+           (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+bool IsVariationSelector(char32_t c) {
+    return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) || (c >= 0x180B && c <= 0x180D) || c == 0x180F;
 }
 
 std::optional<std::u16string> HiraganaReading(std::u16string_view katakana) {

@@ -13,9 +13,13 @@ namespace reading {
 bool IsKanji(char32_t c);
 bool ContainsKanji(std::u16string_view text);
 
-// The reading field of an IPADIC feature string (its eighth field); empty when the entry
-// has none (unknown words) or when the string is not in that form.
-std::string_view ReadingField(std::string_view feature);
+// Characters that change how text is shown but not what it says, and that no word is
+// written with (Unicode's Default_Ignorable_Code_Point): variation selectors (葛󠄀),
+// joiners, soft hyphens, bidirectional marks.
+bool IsDefaultIgnorable(char32_t c);
+
+// Selectors of a glyph of the character before them.
+bool IsVariationSelector(char32_t c);
 
 // A katakana reading in hiragana (ー stays). Nothing when it holds anything else: such a
 // "reading" is the surface itself (々 reads as 々), not a reading.

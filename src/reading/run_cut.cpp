@@ -1,16 +1,18 @@
 #include "run_cut.h"
 
-#include "utf_conversion.h"
-
 namespace reading {
 
 namespace {
 
-bool EndsAPhrase(char16_t u) {
-    switch (u) {
-    case u'。': case u'．': case u'！': case u'？': case u'、': case u'，':
-    case u'.': case u'!': case u'?': case u',': case u' ': case u'\t': case u'\u3000':
+bool IsDigit(char16_t u) { return (u >= u'0' && u <= u'9') || (u >= u'０' && u <= u'９'); }
+
+bool EndsAPhrase(std::u16string_view run, std::size_t i) {
+    switch (run[i]) {
+    case u'。': case u'！': case u'？': case u'、': case u'!': case u'?':
+    case u' ': case u'\t': case u'\u3000':
         return true;
+    case u'.': case u',': case u'．': case u'，':
+        return !(i > 0 && IsDigit(run[i - 1]) && i + 1 < run.size() && IsDigit(run[i + 1]));
     default:
         return false;
     }
@@ -18,10 +20,10 @@ bool EndsAPhrase(char16_t u) {
 
 }  // namespace
 
-std::size_t CutPoint(std::u16string_view run, std::size_t limit) {
-    for (std::size_t cut = limit; cut > 1; --cut)
-        if (EndsAPhrase(run[cut - 1])) return cut;
-    return detail::IsHighSurrogate(run[limit - 1]) && limit > 1 ? limit - 1 : limit;
+std::size_t PhraseEnd(std::u16string_view run, std::size_t limit) {
+    for (std::size_t cut = limit; cut > 0; --cut)
+        if (EndsAPhrase(run, cut - 1)) return cut;
+    return 0;
 }
 
 }  // namespace reading

@@ -10,9 +10,13 @@ namespace reading {
 // proportion.
 inline constexpr std::size_t kLongestRun = 8192;
 
-// Where to cut a run longer than `limit` units: after the last sentence end or blank
-// within the limit, else at the limit; never inside a surrogate pair. Between 1 and
-// `limit`.
-std::size_t CutPoint(std::u16string_view run, std::size_t limit);
+// How much of a stretch cut at a word boundary is read again with what follows: the words
+// near the end of a stretch are the ones that could change with the text after it.
+inline constexpr std::size_t kCutOverlap = 512;
+
+// Where a run longer than `limit` units can be cut without cutting a word: after the last
+// blank or punctuation within the limit (a . or , between digits is part of a number).
+// 0 when there is none.
+std::size_t PhraseEnd(std::u16string_view run, std::size_t limit);
 
 }  // namespace reading

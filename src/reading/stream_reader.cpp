@@ -19,11 +19,8 @@ void StreamReader::Feed(std::u16string_view piece, std::u16string& out) {
         done = lastBreak + 1;
         reader_.Read(std::u16string_view(open_).substr(0, done), out);
     }
-    while (open_.size() - done > kLongestRun) {
-        const std::size_t cut = CutPoint(std::u16string_view(open_).substr(done), kLongestRun);
-        reader_.Read(std::u16string_view(open_).substr(done, cut), out);
-        done += cut;
-    }
+    // A long line is cut where the whole-text reading cuts it: its head decides.
+    while (open_.size() - done > kLongestRun) done += reader_.ReadLongRunHead(std::u16string_view(open_).substr(done), out);
     open_.erase(0, done);
 }
 

@@ -4,6 +4,7 @@
 #include "reading/mecab_library_loader.h"
 #include "reading/stream_reader.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,6 +19,10 @@ private slots:
     void initTestCase();
     void reads_data();
     void reads();
+    void longLine_readsAsShortLines();
+    void dictionaryOfAnotherLayout_readThroughItsReadingField_data();
+    void dictionaryOfAnotherLayout_readThroughItsReadingField();
+    void userDictionary_takesEffect();
     void missingDictionary_namesThePackage();
     void missingLibrary_namesThePackage_data();
     void missingLibrary_namesThePackage();
@@ -45,6 +50,17 @@ void KanjiReaderTest::reads_data() {
     QTest::newRow("line longer than MeCab is given at once")
         << QStringLiteral("東京。").repeated(4000) << QStringLiteral("とうきょう。").repeated(4000);
     QTest::newRow("no kanji") << "かな カナ abc" << "かな カナ abc";
+    // Numbers and counters as they are said; digits stay digits.
+    QTest::newRow("counters after digits") << "6月20日に3本、第1版、10分間、3 日後、5行目"
+                                           << "6がつ20かに3ぼん、だい1ぱん、10ぷんかん、3 かご、5ぎょうめ";
+    QTest::newRow("full-width digits as ASCII ones") << "６月に１０分" << "６がつに１０ぷん";
+    QTest::newRow("kanji numbers") << "一か月と一分と三百円と一人" << "いっかげつといっぷんとさんびゃくえんとひとり";
+    // Default-ignorable characters split no word: the selectors go with the word read,
+    // a zero-width space between words stays.
+    QTest::newRow("variation selectors inside words")
+        << QStringLiteral("葛󠄀飾区と神︀社と東京︀") << "かつしかくとじんじゃととうきょう";
+    QTest::newRow("selector of a kanji without a reading") << QStringLiteral("彁︀と") << QStringLiteral("彁︀と");
+    QTest::newRow("zero-width space between words") << QStringLiteral("東京​大阪") << QStringLiteral("とうきょう​おおさか");
     QTest::newRow("empty") << "" << "";
 }
 
@@ -60,6 +76,143 @@ void KanjiReaderTest::reads() {
         stream.Finish(streamed);
         QCOMPARE(Q(streamed), expected);
     }
+}
+
+namespace {
+
+// A stretch that reads the same alone and twice in a row, without blank or punctuation,
+// so that a line of it has to be cut between words.
+constexpr char16_t kUnit[] = u"報告書の手順で機械を起動して東京都内の会議室に";
+
+std::u16string Repeated(std::u16string_view unit, std::size_t times) {
+    std::u16string text;
+    text.reserve(unit.size() * times);
+    for (std::size_t i = 0; i < times; ++i) text += unit;
+    return text;
+}
+
+}  // namespace
+
+// A line of a megabyte without a blank: every cut falls between words, and the readings
+// are those of the stretch alone, whole or in pieces of any size.
+void KanjiReaderTest::longLine_readsAsShortLines() {
+    const std::u16string unit(kUnit);
+    const std::u16string read = reader_->Read(unit);
+    QCOMPARE(reader_->Read(unit + unit), read + read);  // what the test stands on
+    const std::size_t times = 1024 * 1024 / 3 / unit.size() + 1;
+    const std::u16string line = Repeated(unit, times);
+    QVERIFY(line.size() > 300'000);
+    const std::u16string expected = Repeated(read, times);
+    QVERIFY(reader_->Read(line) == expected);
+    for (const std::size_t piece : {std::size_t(4097), std::size_t(100'000)}) {
+        reading::StreamReader stream(*reader_);
+        std::u16string streamed;
+        for (std::size_t i = 0; i < line.size(); i += piece)
+            stream.Feed(std::u16string_view(line).substr(i, piece), streamed);
+        stream.Finish(streamed);
+        QVERIFY2(streamed == expected, qPrintable(QStringLiteral("pieces of %1").arg(piece)));
+    }
+}
+
+namespace {
+
+// Builds a small dictionary of `entries` (MeCab's CSV) with MeCab's indexer, in `folder`;
+// returns the folder to load it from. Words the dictionary does not know come with
+// `unknown` as features.
+QString BuildDictionary(const QString& folder, const QByteArray& entries, const QByteArray& unknown) {
+    const QString indexer = qEnvironmentVariable("MECAB_DICT_INDEX");
+    if (indexer.isEmpty() || !QFile::exists(indexer)) return {};
+    const QString source = folder + QStringLiteral("/source"), built = folder + QStringLiteral("/dictionary");
+    QDir().mkpath(source);
+    QDir().mkpath(built);
+    const QByteArray dicrc = "cost-factor = 700\nbos-feature = BOS/EOS\nconfig-charset = utf8\n";
+    WriteBytes(source + QStringLiteral("/dicrc"), dicrc);
+    WriteBytes(built + QStringLiteral("/dicrc"), dicrc);
+    WriteBytes(source + QStringLiteral("/char.def"),
+               "DEFAULT 0 1 0\nSPACE 0 1 0\nKANJI 0 0 2\nHIRAGANA 1 1 0\n0x0020 SPACE\n"
+               "0x3041..0x309F HIRAGANA\n0x4E00..0x9FFF KANJI\n");
+    QByteArray unk;
+    for (const char* type : {"DEFAULT", "SPACE", "KANJI", "HIRAGANA"}) unk += type + QByteArray(",0,0,5000,") + unknown + '\n';
+    WriteBytes(source + QStringLiteral("/unk.def"), unk);
+    WriteBytes(source + QStringLiteral("/matrix.def"), "1 1\n0 0 0\n");
+    WriteBytes(source + QStringLiteral("/words.csv"), entries);
+    QProcess index;
+    index.start(indexer, {"-d", source, "-o", built, "-f", "utf-8", "-t", "utf-8"});
+    if (!index.waitForFinished() || index.exitCode() != 0) qFatal("mecab-dict-index: %s", index.readAllStandardError().constData());
+    return built;
+}
+
+}  // namespace
+
+// The reading field is found by the features' layout, whatever the words: UniDic's kana
+// (its reading of the form written, イッ, not the lemma's イク nor the pronunciation
+// トーキョー), with a quoted field holding commas before it; a layout that keeps no
+// reading where IPADIC or UniDic keep theirs is refused, naming them.
+void KanjiReaderTest::dictionaryOfAnotherLayout_readThroughItsReadingField_data() {
+    QTest::addColumn<QByteArray>("entries");
+    QTest::addColumn<QByteArray>("unknown");
+    QTest::addColumn<QString>("expected");  // empty: refused
+    QTest::newRow("UniDic 2.2 and later")
+        << QByteArray("東京,0,0,100,名詞,固有名詞,地名,一般,*,*,トウキョウ,東京,東京,トーキョー,東京,トーキョー,固,*,*,*,*,"
+                      "\"名詞%F1,動詞%F2\",*,固有名,トウキョウ,トウキョウ,トウキョウ,トウキョウ,0,\"C1,C2\",*,1,2\n"
+                      "行っ,0,0,100,動詞,非自立可能,*,*,五段-カ行,連用形-促音便,イク,行く,行っ,イッ,行く,イク,和,*,*,*,*,"
+                      "*,*,用,イッ,イク,イク,イク,0,\"C1,C2\",*,3,4\n")
+        << QByteArray("名詞,普通名詞,一般,*,*,*") << "とうきょうへいった";
+    QTest::newRow("UniDic 2.1.2")
+        << QByteArray("東京,0,0,100,名詞,固有名詞,地名,一般,*,*,トウキョウ,東京,東京,トーキョー,東京,トーキョー,固,*,*,*,*,"
+                      "トウキョウ,トウキョウ,トウキョウ,トウキョウ,*,*,0,\"C1,C2\",*\n"
+                      "行っ,0,0,100,動詞,非自立可能,*,*,五段-カ行,連用形-促音便,イク,行く,行っ,イッ,行く,イク,和,*,*,*,*,"
+                      "イッ,イク,イク,イク,*,*,0,\"C1,C2\",*\n")
+        << QByteArray("名詞,普通名詞,一般,*,*,*") << "とうきょうへいった";
+    QTest::newRow("seven fields") << QByteArray("東京,0,0,100,名詞,地名,*,*,東京,トウキョウ,トウキョウ\n")
+                                  << QByteArray("名詞,*,*,*,*,*,*") << "";
+}
+
+void KanjiReaderTest::dictionaryOfAnotherLayout_readThroughItsReadingField() {
+    QFETCH(QByteArray, entries);
+    QFETCH(QByteArray, unknown);
+    QFETCH(QString, expected);
+    const QTemporaryDir folder;
+    const QString dictionary = BuildDictionary(folder.path(), entries, unknown);
+    if (dictionary.isEmpty()) QSKIP("MeCab's indexer (mecab-utils) is not installed");
+    if (expected.isEmpty()) {
+        try {
+            reading::KanjiReader reader(dictionary.toStdString());
+            QFAIL("a dictionary without readings was taken");
+        } catch (const reading::DictionaryMissing& e) {
+            QCOMPARE(e.cause(), reading::DictionaryMissing::Cause::Unsupported);
+            QVERIFY2(QString::fromUtf8(e.what()).contains("IPADIC") && QString::fromUtf8(e.what()).contains("UniDic"), e.what());
+            QVERIFY2(QString::fromStdString(e.detail()).contains(folder.path()), e.what());
+        }
+        return;
+    }
+    reading::KanjiReader reader(dictionary.toStdString());
+    QCOMPARE(Q(reader.Read(u"東京へ行った")), expected);
+}
+
+// MeCab's rc file names the user dictionaries: a name IPADIC misreads is read as the
+// user's dictionary says.
+void KanjiReaderTest::userDictionary_takesEffect() {
+    const QString indexer = qEnvironmentVariable("MECAB_DICT_INDEX"), ipadic = qEnvironmentVariable("IPADIC_SOURCE"),
+                  system = qEnvironmentVariable("IPADIC_DICTIONARY");
+    if (indexer.isEmpty() || ipadic.isEmpty() || system.isEmpty())
+        QSKIP("MeCab's indexer or IPADIC's source definitions are missing");
+    const QTemporaryDir folder;
+    const QString words = folder.filePath(QStringLiteral("names.csv")), dictionary = folder.filePath(QStringLiteral("names.dic"));
+    WriteBytes(words, "小鳥遊,1285,1285,1000,名詞,固有名詞,人名,姓,*,*,小鳥遊,タカナシ,タカナシ\n");
+    QProcess index;
+    index.start(indexer, {"-d", ipadic, "-u", dictionary, "-f", "utf-8", "-t", "utf-8", words});
+    QVERIFY(index.waitForFinished());
+    QVERIFY2(index.exitCode() == 0, index.readAllStandardError().constData());
+    QVERIFY(reader_->Read(u"小鳥遊さん") != u"たかなしさん");  // what the test stands on
+
+    const QString rc = folder.filePath(QStringLiteral("mecabrc"));
+    WriteBytes(rc, "dicdir = " + QFile::encodeName(system) + "\nuserdic = " + QFile::encodeName(dictionary) + "\n");
+    const QByteArray before = qgetenv("MECABRC");
+    qputenv("MECABRC", QFile::encodeName(rc));
+    const auto restore = qScopeGuard([&] { before.isNull() ? qunsetenv("MECABRC") : qputenv("MECABRC", before); });
+    reading::KanjiReader reader;
+    QCOMPARE(Q(reader.Read(u"小鳥遊さんと東京")), QStringLiteral("たかなしさんととうきょう"));
 }
 
 void KanjiReaderTest::missingDictionary_namesThePackage() {
