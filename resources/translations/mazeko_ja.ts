@@ -80,6 +80,10 @@
         <translation>辞書がないため漢字をかなに読めません (%1)。パッケージ %2 をインストールしてください</translation>
     </message>
     <message>
+        <source>MeCab&apos;s dictionary keeps no readings that kanji can be read with (%1); the dictionaries supported are %2</source>
+        <translation>MeCab の辞書に漢字の読みが見つかりません (%1)。使える辞書は %2 です</translation>
+    </message>
+    <message>
         <source>Translates Japanese into Monyo-go (with --reverse, Monyo-go back into Japanese).
 With no FILE, or when FILE is -, reads standard input.
 A FILE with a UTF-8 or UTF-16 byte-order mark is read as the mark says, any other

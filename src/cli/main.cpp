@@ -169,9 +169,19 @@ int main(int argc, char* argv[]) {
     } catch (const std::bad_alloc&) {
         Complain(QCoreApplication::translate("mazeko-cli", "out of memory"));
     } catch (const reading::DictionaryMissing& e) {
-        Complain(QCoreApplication::translate(
-                     "mazeko-cli", "kanji cannot be read as kana without their dictionary (%1); install the package %2")
-                     .arg(QString::fromStdString(e.detail()), QString::fromUtf8(reading::kDictionaryPackage)));
+        if (e.cause() == reading::DictionaryMissing::Cause::Unsupported) {
+            QStringList supported;
+            for (const std::string_view name : reading::kSupportedDictionaries)
+                supported << QString::fromUtf8(name.data(), qsizetype(name.size()));
+            Complain(QCoreApplication::translate("mazeko-cli",
+                                                 "MeCab's dictionary keeps no readings that kanji can be read with (%1); "
+                                                 "the dictionaries supported are %2")
+                         .arg(QString::fromStdString(e.detail()), supported.join(QStringLiteral(", "))));
+        } else {
+            Complain(QCoreApplication::translate(
+                         "mazeko-cli", "kanji cannot be read as kana without their dictionary (%1); install the package %2")
+                         .arg(QString::fromStdString(e.detail()), QString::fromUtf8(reading::kDictionaryPackage)));
+        }
     }
     return 1;
 }
