@@ -83,7 +83,7 @@ struct Suffix {
 };
 constexpr Suffix kSuffixes[] = {{u'間', u"かん"}, {u'目', u"め"}, {u'後', u"ご"}, {u'生', u"せい"}, {u'度', u"ど"}};
 
-constexpr std::array<std::u16string_view, 10> kDigitReadings{u"ぜろ", u"いち", u"に", u"さん", u"よん",
+constexpr std::array<std::u16string_view, 10> kDigitReadings{u"れい", u"いち", u"に", u"さん", u"よん",
                                                              u"ご", u"ろく", u"なな", u"はち", u"きゅう"};
 
 // The days 2 to 10 and 20 have words of their own: the number's part, then か.
@@ -216,28 +216,59 @@ std::u16string Join(Tail tail, const Counter& counter, std::u16string* spoken) {
     return reading;
 }
 
+std::optional<Number> ParseNumber(std::u16string_view text, std::size_t begin, std::size_t end);
+
+// Kanji digits written one by one (二〇二六), said as the number they write: にせんにじゅうろく.
+std::optional<Number> ParsePositional(std::u16string_view text, std::size_t begin, std::size_t end) {
+    if (end - begin > 12) return std::nullopt;
+    long long value = 0;
+    for (std::size_t i = begin; i < end; ++i) value = value * 10 + KanjiDigit(text[i]);
+    if (value == 0) {
+        Number zero;
+        zero.parts.push_back({begin, end - begin, u"ぜろ"});
+        zero.value = 0;
+        return zero;
+    }
+    static constexpr std::u16string_view kKanjiDigits = u"〇一二三四五六七八九";
+    static constexpr std::u16string_view kUnits[] = {u"千", u"百", u"十"};
+    static constexpr std::u16string_view kBig[] = {u"", u"万", u"億"};
+    std::u16string kanji;
+    int groupIndex = 0;
+    for (long long rest = value; rest > 0; rest /= 10000, ++groupIndex) {
+        const int group = int(rest % 10000);
+        if (group == 0) continue;
+        std::u16string part;
+        int place = 1000;
+        for (const std::u16string_view unit : kUnits) {
+            const int d = group / place % 10;
+            if (d > 1 || (d == 1 && place == 1000 && groupIndex > 0)) part += kKanjiDigits[d];  // 一千万
+            if (d > 0) part += unit;
+            place /= 10;
+        }
+        if (group % 10) part += kKanjiDigits[group % 10];
+        kanji = part + std::u16string(kBig[groupIndex]) + kanji;
+    }
+    std::optional<Number> said = ParseNumber(kanji, 0, kanji.size());
+    if (!said) return std::nullopt;
+    std::u16string whole;
+    for (const Part& part : said->parts) whole += part.reading;
+    said->parts.assign(1, Part{begin, end - begin, whole});
+    return said;
+}
+
 // Reads [begin, end) of `text`, all numeral characters, as a number. Nothing when its
 // reading cannot be told from the text: 一二 (one or two), malformed kanji numbers.
 std::optional<Number> ParseNumber(std::u16string_view text, std::size_t begin, std::size_t end) {
-    Number number;
     // Kanji digits one after another without units are written digit by digit (二〇二六);
     // two of them are a range (一二本, 三四人) unless one is 〇.
-    bool positional = false;
-    std::size_t kanjiDigits = 0, zeros = 0;
-    for (std::size_t i = begin; i < end; ++i) {
-        if (Unit(text[i]) || BigUnit(text[i]) || text[i] == u'何' || AsciiDigit(text[i]) >= 0 || IsSeparator(text[i])) {
-            kanjiDigits = 0;
-            break;
-        }
-        ++kanjiDigits;
-        zeros += KanjiDigit(text[i]) == 0;
-    }
-    if (kanjiDigits == end - begin && kanjiDigits >= 2) {
-        if (kanjiDigits == 2 && zeros == 0) return std::nullopt;
-        positional = true;
+    const bool onlyDigits = std::all_of(text.begin() + begin, text.begin() + end, [](char16_t u) { return KanjiDigit(u) >= 0; });
+    if (onlyDigits && end - begin >= 2) {
+        const bool zero = std::any_of(text.begin() + begin, text.begin() + end, [](char16_t u) { return KanjiDigit(u) == 0; });
+        if (end - begin == 2 && !zero) return std::nullopt;
+        return ParsePositional(text, begin, end);
     }
 
-    std::u16string positionalDigits;
+    Number number;
     long long group = 0, total = 0;
     bool unknownValue = false;
     int lastUnit = 10000;      // the units of a group fall: 千, 百, 十
@@ -252,48 +283,7 @@ std::optional<Number> ParseNumber(std::u16string_view text, std::size_t begin, s
         readingStart = at;
     };
 
-    if (positional) {
-        for (std::size_t i = begin; i < end; ++i) positionalDigits += char16_t(u'0' + KanjiDigit(text[i]));
-    }
-
     std::size_t i = begin;
-    if (!positionalDigits.empty()) {
-        // Said as the number it writes: 二〇二六 にせんにじゅうろく.
-        long long value = 0;
-        for (const char16_t d : positionalDigits) value = value * 10 + (d - u'0');
-        if (positionalDigits.size() > 12) return std::nullopt;
-        std::u16string kanji;
-        static constexpr std::u16string_view kKanjiDigits = u"〇一二三四五六七八九";
-        static constexpr std::u16string_view kBig[] = {u"", u"万", u"億"};
-        int groupIndex = 0;
-        for (long long rest = value; rest > 0; rest /= 10000, ++groupIndex) {
-            const int g = int(rest % 10000);
-            if (g == 0) continue;
-            std::u16string part;
-            static constexpr std::u16string_view kUnits[] = {u"千", u"百", u"十"};
-            int place = 1000;
-            for (const std::u16string_view unit : kUnits) {
-                const int d = g / place % 10;
-                if (d > 1 || (d == 1 && place == 1000 && groupIndex > 0)) part += kKanjiDigits[d];
-                if (d > 0) part += unit;
-                place /= 10;
-            }
-            if (g % 10) part += kKanjiDigits[g % 10];
-            kanji = part + std::u16string(kBig[groupIndex]) + kanji;
-        }
-        if (value == 0) {
-            number.parts.push_back({begin, end - begin, u"ぜろ"});
-            number.value = 0;
-            return number;
-        }
-        std::optional<Number> said = ParseNumber(kanji, 0, kanji.size());
-        if (!said) return std::nullopt;
-        std::u16string whole;
-        for (const Part& part : said->parts) whole += part.reading;
-        said->parts.assign(1, Part{begin, end - begin, whole});
-        return said;
-    }
-
     while (i < end) {
         const char16_t u = text[i];
         if (AsciiDigit(u) >= 0) {

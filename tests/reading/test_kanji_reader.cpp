@@ -199,7 +199,7 @@ void KanjiReaderTest::userDictionary_takesEffect() {
         QSKIP("MeCab's indexer or IPADIC's source definitions are missing");
     const QTemporaryDir folder;
     const QString words = folder.filePath(QStringLiteral("names.csv")), dictionary = folder.filePath(QStringLiteral("names.dic"));
-    WriteBytes(words, "小鳥遊,1285,1285,1000,名詞,固有名詞,人名,姓,*,*,小鳥遊,タカナシ,タカナシ\n");
+    WriteBytes(words, "小鳥遊,1290,1290,1000,名詞,固有名詞,人名,姓,*,*,小鳥遊,タカナシ,タカナシ\n");
     QProcess index;
     index.start(indexer, {"-d", ipadic, "-u", dictionary, "-f", "utf-8", "-t", "utf-8", words});
     QVERIFY(index.waitForFinished());
