@@ -127,22 +127,31 @@ struct KanjiReader::Stretch {
         origin.push_back(piece.size());
     }
 
-    // The text up to `upTo` (in units of what MeCab read) with each word that holds a
-    // kanji and has a reading replaced by it; returns how much of the text that is.
-    std::size_t compose(std::size_t upTo, std::u16string& out) const {
-        const std::u16string_view seen = read();
-        std::size_t copied = 0;
+    // Calls read(word) for each word up to `upTo` (in units of what MeCab read) that holds
+    // a kanji and has a reading, with the word's place in the text and what replaces it;
+    // returns how much of the text that is.
+    template <typename Read>
+    std::size_t forEachRead(std::size_t upTo, Read&& read) const {
+        const std::u16string_view seen = this->read();
         for (const Word& word : words) {
             if (word.end() > upTo) break;
             if (word.reading.empty()) continue;
             const std::u16string_view surface = seen.substr(word.start, word.length);
             if (!ContainsKanji(surface)) continue;
             const std::size_t from = start(word.start);
-            out += text.substr(copied, from - copied);
-            out += ReadMorpheme(surface, word.reading);
-            copied = end(word.end());
+            read(Word{from, end(word.end()) - from, ReadMorpheme(surface, word.reading)});
         }
-        const std::size_t to = upTo == seen.size() ? text.size() : start(upTo);
+        return upTo == seen.size() ? text.size() : start(upTo);
+    }
+
+    // The text up to `upTo` with its words read; returns how much of the text that is.
+    std::size_t compose(std::size_t upTo, std::u16string& out) const {
+        std::size_t copied = 0;
+        const std::size_t to = forEachRead(upTo, [&](const Word& word) {
+            out += text.substr(copied, word.start - copied);
+            out += word.reading;
+            copied = word.end();
+        });
         out += text.substr(copied, to - copied);
         return to;
     }
