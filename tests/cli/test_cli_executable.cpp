@@ -1,4 +1,6 @@
+#include "small_dictionary.h"
 #include "test_support.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -116,6 +118,7 @@ private slots:
     void fileSizeLimit_failsAndLeavesNothing();
     void controlCharactersInNames_areQuoted();
     void kana_withoutDictionary_namesThePackage();
+    void kana_unsupportedDictionary_namesTheSupportedOnes();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -733,6 +736,21 @@ void CliExecutableTest::kana_withoutDictionary_namesThePackage() {
     QVERIFY2(r.err.startsWith("mazeko-cli: ") && r.err.contains("install the package mecab-ipadic-utf8"),
              r.err.constData());
     QVERIFY(!QFile::exists(path("out.txt")));
+}
+
+// A dictionary whose words keep no reading where IPADIC or UniDic keep theirs.
+void CliExecutableTest::kana_unsupportedDictionary_namesTheSupportedOnes() {
+    const QString dictionary = BuildDictionary(path("seven"), "東京,0,0,100,名詞,地名,*,*,東京,トウキョウ,トウキョウ\n",
+                                               "名詞,*,*,*,*,*,*");
+    if (dictionary.isEmpty()) QSKIP("MeCab's indexer (mecab-utils) is not installed");
+    WriteBytes(path("mecabrc"), "dicdir = " + QFile::encodeName(dictionary) + "\n");
+    const Result r = Run({"--kana"}, "東京", {"MECABRC=" + path("mecabrc")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY2(r.err.startsWith("mazeko-cli: ") && r.err.contains("the dictionaries supported are IPADIC, UniDic") &&
+                 r.err.contains(QFile::encodeName(dictionary)),
+             r.err.constData());
 }
 
 QTEST_GUILESS_MAIN(CliExecutableTest)
