@@ -223,12 +223,7 @@ std::optional<Number> ParsePositional(std::u16string_view text, std::size_t begi
     if (end - begin > 12) return std::nullopt;
     long long value = 0;
     for (std::size_t i = begin; i < end; ++i) value = value * 10 + KanjiDigit(text[i]);
-    if (value == 0) {
-        Number zero;
-        zero.parts.push_back({begin, end - begin, u"ぜろ"});
-        zero.value = 0;
-        return zero;
-    }
+    if (value == 0) return std::nullopt;  // 〇〇, a name left out
     static constexpr std::u16string_view kKanjiDigits = u"〇一二三四五六七八九";
     static constexpr std::u16string_view kUnits[] = {u"千", u"百", u"十"};
     static constexpr std::u16string_view kBig[] = {u"", u"万", u"億"};
@@ -259,12 +254,13 @@ std::optional<Number> ParsePositional(std::u16string_view text, std::size_t begi
 // Reads [begin, end) of `text`, all numeral characters, as a number. Nothing when its
 // reading cannot be told from the text: 一二 (one or two), malformed kanji numbers.
 std::optional<Number> ParseNumber(std::u16string_view text, std::size_t begin, std::size_t end) {
-    // Kanji digits one after another without units are written digit by digit (二〇二六);
-    // two of them are a range (一二本, 三四人) unless one is 〇.
+    // Kanji digits one after another without units are written digit by digit (二〇二六,
+    // 一九九九) when one is 〇 or there are four; fewer are a range (一二本, 三四人) or a name
+    // (一二三).
     const bool onlyDigits = std::all_of(text.begin() + begin, text.begin() + end, [](char16_t u) { return KanjiDigit(u) >= 0; });
     if (onlyDigits && end - begin >= 2) {
         const bool zero = std::any_of(text.begin() + begin, text.begin() + end, [](char16_t u) { return KanjiDigit(u) == 0; });
-        if (end - begin == 2 && !zero) return std::nullopt;
+        if (end - begin < 4 && !zero) return std::nullopt;
         return ParsePositional(text, begin, end);
     }
 

@@ -94,6 +94,7 @@ void CounterReadingTest::readsNumbers_data() {
     QTest::newRow("large units") << "一:いち|兆:ちょう|と|一:いち|千:せん|万:まん" << "いっちょうといっせんまん";
     QTest::newRow("written digit by digit") << "二:に|〇:れい|二:に|六:ろく|年:ねん" << "にせんにじゅうろくねん";
     QTest::newRow("two digits are a range") << "一:いち|二:に|本:ほん" << "いちにほん";
+    QTest::newRow("zeros alone stand for a name") << "〇:まる|〇:まる|さん" << "まるまるさん";
     QTest::newRow("number in digits with kanji units") << "3|千:せん|円:えん" << "3ぜんえん";
     // Where the counter is.
     QTest::newRow("counter with kana") << "一:いち|か月:かげつ" << "いっかげつ";
