@@ -81,7 +81,14 @@ IconvDecoder::Result IconvDecoder::Decode(QByteArrayView bytes, QString& out) {
     }
 }
 
-void IconvDecoder::Reset() { ::iconv(cd_, nullptr, nullptr, nullptr, nullptr); }
+void IconvDecoder::Finish(QString& out) {
+    // A held letter with the marks already joined to it: a few units at most.
+    char16_t buffer[32];
+    char* to = reinterpret_cast<char*>(buffer);
+    std::size_t toLeft = sizeof buffer;
+    ::iconv(cd_, nullptr, nullptr, &to, &toLeft);
+    out.append(QStringView(buffer, qsizetype((sizeof buffer - toLeft) / 2)));
+}
 
 IconvEncoder::IconvEncoder(const QByteArray& charset) : cd_(Open(charset.constData(), kUtf16)) {}
 

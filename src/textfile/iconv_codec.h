@@ -34,8 +34,10 @@ public:
     IconvDecoder& operator=(const IconvDecoder&) = delete;
 
     Result Decode(QByteArrayView bytes, QString& out);
-    // Back to the initial shift state, as after a fresh start.
-    void Reset();
+    // Ends the input: appends what the converter still holds (CP1255, CP1258, TCVN and
+    // TSCII keep a letter back in case a combining mark follows it), and returns to the
+    // initial state, as after a fresh start.
+    void Finish(QString& out);
 
 private:
     iconv_t cd_;

@@ -168,6 +168,9 @@ void StreamDecoder::decodeByIconv(QByteArrayView bytes, bool atEnd, QString& out
     const IconvDecoder::Result r = iconv_->Decode(bytes, out);
     offset_ += r.consumed;
     const bool failed = r.status == IconvDecoder::Status::Invalid || (atEnd && r.status != IconvDecoder::Status::Done);
+    // The end of the text, or where it stops being valid: the letter the converter may
+    // hold back for a combining mark belongs to it all the same.
+    if (failed || atEnd) iconv_->Finish(out);
     if (failed) {
         error_ = DecodeError{offset_, charset_};
         held_.clear();

@@ -146,6 +146,9 @@ void CliExecutableTest::translates_data() {
     QTest::newRow("line breaks pass unchanged") << QStringList{} << QByteArray() << QByteArray("か\rき\n\rく")
                                                 << QByteArray("かば\rきび\n\rくぶ");
     QTest::newRow("empty input") << QStringList{} << QByteArray() << QByteArray() << QByteArray();
+    // The converter holds the last letter back for a combining mark that never comes.
+    QTest::newRow("cp1258 to its last letter") << QStringList{"-f", "CP1258", "-t", "CP1258", "FILE"}
+                                               << QByteArray("Vietnam") << QByteArray() << QByteArray("Vietnam");
     QTest::newRow("kana, then forward") << QStringList{"--kana"} << QByteArray() << QByteArray("  日本語を話します。\r\n\n東京")
                                         << QByteArray("  にびほぼんぶごぼをぼはばなばしびまばすぶ。\r\n\nとぼうぶきょぼうぶ");
 }

@@ -1,10 +1,14 @@
 #include "strict_decode_reference.h"
 #include "textfile/decode.h"
+#include "textfile/iconv_codec.h"
 #include "textfile/stream_decoder.h"
 #include "textfile/stream_encoder.h"
 
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
+
+#include <iconv.h>
 
 using namespace textfile;
 using test_support::StrictDecoded;
@@ -32,6 +36,31 @@ QByteArray RandomBytes(QRandomGenerator& rng, const QList<QByteArray>& alphabet,
     return bytes;
 }
 
+// The system's own conversion of a whole input, ended as the iconv command ends it;
+// nothing when the converter does not exist or refuses some of it.
+std::optional<QByteArray> SystemConvert(QByteArrayView bytes, const QByteArray& to, const QByteArray& from) {
+    const iconv_t cd = iconv_open(to.constData(), from.constData());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    QByteArray out(8 * bytes.size() + 64, Qt::Uninitialized);
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = std::size_t(bytes.size());
+    char* at = out.data();
+    std::size_t outLeft = std::size_t(out.size());
+    const bool ok = iconv(cd, &in, &inLeft, &at, &outLeft) != std::size_t(-1) &&
+                    iconv(cd, nullptr, nullptr, &at, &outLeft) != std::size_t(-1);
+    iconv_close(cd);
+    if (!ok) return std::nullopt;
+    out.truncate(out.size() - qsizetype(outLeft));
+    return out;
+}
+
+bool Converts(const QByteArray& to, const QByteArray& from) {
+    const iconv_t cd = iconv_open(to.constData(), from.constData());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv_close(cd);
+    return true;
+}
+
 }  // namespace
 
 class StreamCodecTest : public QObject {
@@ -47,6 +76,8 @@ private slots:
     void encoder_reportsPositionInWholeText();
     void encoder_keepsShiftStateAcrossPieces();
     void encoder_severalTexts_areOneOutput();
+    void everyCharset_keepsTheLastLetter_data();
+    void everyCharset_keepsTheLastLetter();
 };
 
 void StreamCodecTest::decoder_anySplit_matchesWholeFile_data() {
@@ -200,6 +231,56 @@ void StreamCodecTest::encoder_severalTexts_areOneOutput() {
     out += encoder.Encode(u"c").body;
     out += encoder.Finish().body;
     QCOMPARE(out, QByteArray("\xFF\xFE" "a\0b\0c\0", 8));
+}
+
+void StreamCodecTest::everyCharset_keepsTheLastLetter_data() {
+    QTest::addColumn<QByteArray>("charset");
+    QProcess list;
+    list.start("iconv", {"-l"});
+    QVERIFY(list.waitForFinished(60000) && list.exitCode() == 0);
+    for (const QByteArray& listed : list.readAllStandardOutput().replace(',', ' ').simplified().split(' ')) {
+        QByteArray name = listed;
+        while (name.endsWith('/')) name.chop(1);
+        if (!name.isEmpty()) QTest::newRow(name.constData()) << name;
+    }
+}
+
+// Some converters hold a letter back until they know no combining mark follows it; each
+// input must still end with its last letter, in every way a text is read or written.
+void StreamCodecTest::everyCharset_keepsTheLastLetter() {
+    QFETCH(QByteArray, charset);
+    const bool decodes = Converts("UTF-16LE", charset);
+    const bool encodes = IconvKnows(charset);
+    bool tried = false;
+    // Latin (CP1258, TCVN hold it), Hebrew (CP1255) and Tamil (TSCII) letters last.
+    for (const QString& text : {QStringLiteral("Vietnam"), QStringLiteral("שלום"), QStringLiteral("கெ")}) {
+        const std::optional<QByteArray> bytes = SystemConvert(text.toUtf8(), charset, "UTF-8");
+        if (!bytes || SystemConvert(*bytes, "UTF-8", charset) != text.toUtf8()) continue;
+        tried = true;
+        const QByteArray shown = charset + ": " + text.toUtf8();
+        if (decodes) {
+            for (qsizetype piece : {qsizetype(1), bytes->size()}) {
+                StreamDecoder decoder(charset, Encoding::Locale, 0);
+                QString decoded;
+                for (qsizetype at = 0; at < bytes->size(); at += piece)
+                    decoder.Feed(QByteArrayView(*bytes).sliced(at, std::min(piece, bytes->size() - at)), decoded);
+                decoder.Finish(decoded);
+                QVERIFY2(!decoder.error(), shown.constData());
+                QVERIFY2(decoded == text, qPrintable(shown + " read as " + decoded.toUtf8()));
+            }
+            QVERIFY2(DecodeStrictly(*bytes, charset) == text, shown.constData());
+            QVERIFY2(DecodeReplacing(*bytes, charset) == text, shown.constData());
+        }
+        if (encodes) {
+            QVERIFY2(EncodeText(text, charset).body == *bytes, shown.constData());
+            StreamEncoder encoder(charset);
+            QByteArray written;
+            for (QChar c : text) written += encoder.Encode(QStringView(&c, 1)).body;
+            written += encoder.Finish().body;
+            QVERIFY2(written == *bytes, shown.constData());
+        }
+    }
+    if (!tried) QSKIP("holds none of the texts");
 }
 
 QTEST_GUILESS_MAIN(StreamCodecTest)
