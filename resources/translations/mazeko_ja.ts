@@ -64,6 +64,10 @@
         <translation>%1: 文字コード &apos;%2&apos; はありません (一覧は iconv -l で見られます)</translation>
     </message>
     <message>
+        <source>%1 needs the name of a character set</source>
+        <translation>%1 に文字コード名がありません</translation>
+    </message>
+    <message>
         <source>%1 (it looks like %2: try -f %2)</source>
         <translation>%1 (%2 のようです。-f %2 を試してください)</translation>
     </message>

@@ -72,6 +72,10 @@ Command ParseArguments(const QList<QByteArray>& arguments) {
         if (parser.values(*option).size() > 1)
             return UsageError{QCoreApplication::translate("mazeko-cli", "%1 may be given only once").arg(name)};
         *code = parser.value(*option).toLatin1();
+        // The converter would take a blank name as the locale's charset, which is not what
+        // was asked for.
+        if (textfile::IsBlankCharsetName(*code))
+            return UsageError{QCoreApplication::translate("mazeko-cli", "%1 needs the name of a character set").arg(name)};
         if (!textfile::IconvKnows(*code))
             return UsageError{
                 QCoreApplication::translate("mazeko-cli", "%1: unknown character set '%2' (iconv -l lists them)")

@@ -370,6 +370,17 @@ void CliExecutableTest::charsetOptions_unknownName_isUsageError() {
         {{"-f", "NO-SUCH-CHARSET", path("in.txt")}, "--from-code: unknown character set 'NO-SUCH-CHARSET'"},
         {{"--to-code=UTF-8//TRANSLIT", path("in.txt")}, "--to-code: unknown character set 'UTF-8//TRANSLIT'"},
         {{"-t", "UTF-8", "-t", "EUC-JP"}, "--to-code may be given only once"},
+        // The converter drops blanks around a suffix and folds its case, and would obey it.
+        {{"-t", "SHIFT_JIS//TRANSLIT ", path("in.txt")}, "--to-code: unknown character set 'SHIFT_JIS//TRANSLIT '"},
+        {{"-t", "SHIFT_JIS//Ignore ,", path("in.txt")}, "--to-code: unknown character set 'SHIFT_JIS//Ignore ,'"},
+        {{"-f", "EUC-JP/ /translit,", path("in.txt")}, "--from-code: unknown character set 'EUC-JP/ /translit,'"},
+        {{"-t", "UTF-8//IGNORE, TRANSLIT", path("in.txt")},
+         "--to-code: unknown character set 'UTF-8//IGNORE, TRANSLIT'"},
+        // The converter would take these as the locale's charset.
+        {{"-f", " ", path("in.txt")}, "--from-code needs the name of a character set"},
+        {{"-t", "/", path("in.txt")}, "--to-code needs the name of a character set"},
+        {{"--to-code=", path("in.txt")}, "--to-code needs the name of a character set"},
+        {{"-t", " //TRANSLIT", path("in.txt")}, "--to-code needs the name of a character set"},
     };
     for (const auto& [arguments, message] : cases) {
         const Result r = Run(arguments);
