@@ -354,6 +354,14 @@ void CliExecutableTest::charsetOptions_readAndWriteOtherCharsets() {
     QCOMPARE(utf16.err, QByteArray());
     QCOMPARE(utf16.out, QByteArray("\xFF\xFE" "\x4D\x30\x73\x30\x0A\x00" "\x4F\x30\x76\x30", 12));  // きび\nくぶ
 
+    // What it writes in a charset with a mark of its own, it reads back.
+    const Result utf32 = Run({"-t", "UTF-32", "-o", path("utf32.txt")}, "こんにちは\n");
+    QCOMPARE(utf32.exitCode, 0);
+    QVERIFY(ReadBytes(path("utf32.txt")).startsWith(QByteArray("\xFF\xFE\0\0", 4)));
+    const Result back = Run({"-r", "-f", "UTF-32", path("utf32.txt")});
+    QCOMPARE(back.err, QByteArray());
+    QCOMPARE(back.out, QByteArray("こんにちは\n"));
+
     // -o saves the converted text as it saves any other.
     WriteBytes(path("out.txt"), "old");
     const Result saved = Run({"-t", "EUC-JP", "-o", path("out.txt"), path("marked.txt")});

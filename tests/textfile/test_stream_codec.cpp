@@ -76,6 +76,8 @@ private slots:
     void encoder_reportsPositionInWholeText();
     void encoder_keepsShiftStateAcrossPieces();
     void encoder_severalTexts_areOneOutput();
+    void textStart_markAgreesWithTheCharset_data();
+    void textStart_markAgreesWithTheCharset();
     void everyCharset_keepsTheLastLetter_data();
     void everyCharset_keepsTheLastLetter();
 };
@@ -231,6 +233,57 @@ void StreamCodecTest::encoder_severalTexts_areOneOutput() {
     out += encoder.Encode(u"c").body;
     out += encoder.Finish().body;
     QCOMPARE(out, QByteArray("\xFF\xFE" "a\0b\0c\0", 8));
+}
+
+void StreamCodecTest::textStart_markAgreesWithTheCharset_data() {
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<QByteArray>("readIn");
+    const QByteArray utf32le("\xFF\xFE\0\0\x4B\x30\0\0", 8);
+    const QByteArray utf32be("\0\0\xFE\xFF\0\0\x30\x4B", 8);
+    const int locale = int(Encoding::Locale);
+    // The charset's own mark: taken off by the converter, or as the U+FEFF it reads.
+    QTest::newRow("utf-32 takes its mark") << utf32le << QByteArray("UTF-32") << locale << qsizetype(0) << QByteArray("UTF-32");
+    QTest::newRow("utf-32le") << utf32le << QByteArray("UTF-32LE") << locale << qsizetype(4) << QByteArray("UTF-32LE");
+    QTest::newRow("ucs-4") << utf32be << QByteArray("UCS-4") << locale << qsizetype(4) << QByteArray("UCS-4");
+    QTest::newRow("utf-16 takes its mark") << QByteArray("\xFE\xFF\x30\x4B") << QByteArray("UTF-16") << locale
+                                           << qsizetype(0) << QByteArray("UTF-16");
+    QTest::newRow("utf-16le") << QByteArray("\xFF\xFE\x4B\x30") << QByteArray("UTF-16LE") << locale << qsizetype(2)
+                              << QByteArray("UTF-16LE");
+    QTest::newRow("utf-8") << QByteArray("\xEF\xBB\xBF" "a") << QByteArray("UTF-8") << locale << qsizetype(3)
+                           << QByteArray("UTF-8");
+    // A UTF-32 mark of the other order decides the order, as UTF-16's marks do.
+    QTest::newRow("utf-32be, little-endian mark") << utf32le << QByteArray("UTF-32BE") << locale << qsizetype(4)
+                                                  << QByteArray("UTF-32LE");
+    // The UTF-8 and UTF-16 marks decide over a charset that has none of its own, and
+    // without a UTF-32 charset a UTF-32 mark is the UTF-16 one it starts with.
+    QTest::newRow("utf-32 mark under utf-8") << utf32le << QByteArray("UTF-8") << int(Encoding::Utf16LE) << qsizetype(2)
+                                             << QByteArray("UTF-8");
+    QTest::newRow("utf-16 mark under utf-32") << QByteArray("\xFF\xFE\x4B\x30") << QByteArray("UTF-32")
+                                              << int(Encoding::Utf16LE) << qsizetype(2) << QByteArray("UTF-32");
+    QTest::newRow("utf-8 mark under euc-jp") << QByteArray("\xEF\xBB\xBF\xE3\x81\x8B") << QByteArray("EUC-JP")
+                                             << int(Encoding::Utf8) << qsizetype(3) << QByteArray("EUC-JP");
+    QTest::newRow("utf-8 mark under cp932") << QByteArray("\xEF\xBB\xBF\xE3\x81\x8B") << QByteArray("CP932")
+                                            << int(Encoding::Utf8) << qsizetype(3) << QByteArray("CP932");
+    QTest::newRow("no mark") << QByteArray("\x82\xA9") << QByteArray("CP932") << locale << qsizetype(0)
+                             << QByteArray("CP932");
+}
+
+void StreamCodecTest::textStart_markAgreesWithTheCharset() {
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, charset);
+    QFETCH(int, encoding);
+    QFETCH(qsizetype, length);
+    QFETCH(QByteArray, readIn);
+    // A UTF-32 mark is known only with its fourth byte.
+    QVERIFY(TextStartDecided(head.first(std::min<qsizetype>(4, head.size()))));
+    if (length == 4) QVERIFY(!TextStartDecided(head.first(3)));
+    const TextStart start = DetectTextStart(head, charset);
+    QCOMPARE(int(start.encoding), encoding);
+    QCOMPARE(start.length, length);
+    if (start.encoding == Encoding::Locale) QCOMPARE(start.charset, readIn);
 }
 
 void StreamCodecTest::everyCharset_keepsTheLastLetter_data() {
