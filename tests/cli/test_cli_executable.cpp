@@ -99,6 +99,8 @@ private slots:
     void openPipe_answersEachLineAtOnce();
     void interruptedOutputFile_leavesNothing();
     void dashOutput_isStandardOutput();
+    void outputOntoNonFile_writesIntoIt_data();
+    void outputOntoNonFile_writesIntoIt();
     void scanPaths_eachForcedByName();
     void messages_followTheLanguage_data();
     void messages_followTheLanguage();
@@ -512,6 +514,34 @@ void CliExecutableTest::dashOutput_isStandardOutput() {
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QByteArray("かば"));
     QVERIFY(!QFile::exists("-"));
+}
+
+void CliExecutableTest::outputOntoNonFile_writesIntoIt_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("/dev/stdout, a pipe") << "printf 'か' | \"$CLI\" -o /dev/stdout | cat" << 0 << QByteArray("かば")
+                                         << QByteArray();
+    QTest::newRow("fifo") << "mkfifo f && { cat f > got & printf 'か' | \"$CLI\" -o f; wait; cat got; }" << 0
+                          << QByteArray("かば") << QByteArray();
+    QTest::newRow("device") << "printf 'か' | \"$CLI\" -o /dev/null" << 0 << QByteArray() << QByteArray();
+    QTest::newRow("device that fails") << "printf 'か' | \"$CLI\" -o /dev/full" << 1 << QByteArray()
+                                       << QByteArray("mazeko-cli: /dev/full: No space left on device\n");
+}
+
+// Nothing to replace atomically: written into, as `>` writes, and no temporary file left.
+void CliExecutableTest::outputOntoNonFile_writesIntoIt() {
+    QFETCH(QString, script);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    const Result r = Shell(script, dir_->path());
+    QCOMPARE(r.err, err);
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(r.out, out);
+    for (const QString& name : QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        QVERIFY2(name == "f" || name == "got", qPrintable(name));
 }
 
 // Every scan path this CPU has, forced by name, gives the same bytes; --version names the
