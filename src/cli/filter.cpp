@@ -121,7 +121,7 @@ private:
         std::size_t upTo = piece.size();
         if (encoded.unencodable)
             upTo = std::size_t(std::clamp<qint64>(encoded.unencodable->index - unitsBefore_, 0, qint64(upTo)));
-        lines_ += qint64(std::count(piece.begin(), piece.begin() + std::ptrdiff_t(upTo), u'\n'));
+        lines_ += textfile::CountLineBreaks(QStringView(piece.data(), qsizetype(upTo)), afterCr_);
         unitsBefore_ += qint64(piece.size());
         translated_.clear();
         write(encoded);
@@ -149,6 +149,7 @@ private:
     std::u16string translated_;
     qint64 unitsBefore_ = 0;  // of the translation, handed to the encoder before this piece
     qint64 lines_ = 0;        // line breaks before the character being encoded
+    bool afterCr_ = false;    // the translation so far ends in CR
 };
 
 // UTF-8 in and out, the usual case: translated as bytes, without decoding and encoding

@@ -110,6 +110,8 @@ private slots:
     void invalidByte_endsTheTextThere();
     void loneSurrogate_isThatInputsError();
     void unencodableCharacter_isThatInputsError();
+    void unencodableCharacter_namesItsLine_data();
+    void unencodableCharacter_namesItsLine();
     void longestName_isSaved();
     void replacedOutputFile_isRefused_data();
     void replacedOutputFile_isRefused();
@@ -684,6 +686,25 @@ void CliExecutableTest::unencodableCharacter_isThatInputsError() {
     QVERIFY2(r.err.startsWith("mazeko-cli: " + path("emoji.txt").toUtf8() + ": ") && r.err.count('\n') == 1 &&
                  r.err.contains(" 2 ") && r.err.contains("U+1F600") && r.err.contains("SHIFT_JIS"),
              r.err.constData());
+}
+
+void CliExecutableTest::unencodableCharacter_namesItsLine_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("lf") << QByteArray("a\n").repeated(100) + "😀" << QByteArray("line 101:");
+    QTest::newRow("cr lf") << QByteArray("a\r\n").repeated(100) + "😀" << QByteArray("line 101:");
+    QTest::newRow("cr") << QByteArray("a\r").repeated(100) + "😀" << QByteArray("line 101:");
+    // The CR ends one read, its LF starts the next.
+    QTest::newRow("cr lf across reads") << QByteArray(64 * 1024 - 1, 'x') + "\r\n😀" << QByteArray("line 2:");
+}
+
+void CliExecutableTest::unencodableCharacter_namesItsLine() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, line);
+    WriteBytes(path("in.txt"), text);
+    const Result r = Run({"-t", "SHIFT_JIS", path("in.txt")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(": " + line + " U+1F600 "), r.err.constData());
 }
 
 // 85 kana: 255 bytes, the longest name the file system takes.

@@ -35,6 +35,8 @@ private slots:
     void encode();
     void encode_refusesWhatTheCharsetCannotHold_data();
     void encode_refusesWhatTheCharsetCannotHold();
+    void positionOf_countsEveryLineBreak_data();
+    void positionOf_countsEveryLineBreak();
     void usableCharset_data();
     void usableCharset();
     void chooseLegacyCharset_data();
@@ -197,6 +199,30 @@ void TextConversionTest::encode_refusesWhatTheCharsetCannotHold() {
     QVERIFY(encoded.unencodable);
     QCOMPARE(encoded.unencodable->index, index);
     QCOMPARE(uint(encoded.unencodable->codePoint), codePoint);
+}
+
+void TextConversionTest::positionOf_countsEveryLineBreak_data() {
+    QTest::addColumn<QString>("text");  // the character looked for is the last
+    QTest::addColumn<qint64>("line");
+    QTest::addColumn<qint64>("column");
+    QTest::newRow("lf") << QStringLiteral("ab\nc😀x") << qint64(2) << qint64(3);
+    QTest::newRow("cr lf") << QStringLiteral("ab\r\nc\r\nx") << qint64(3) << qint64(1);
+    QTest::newRow("cr") << QString(QStringLiteral("a\r").repeated(100) + u'x') << qint64(101) << qint64(1);
+    QTest::newRow("lf cr is two") << QStringLiteral("a\n\rbx") << qint64(3) << qint64(2);
+}
+
+void TextConversionTest::positionOf_countsEveryLineBreak() {
+    QFETCH(QString, text);
+    QFETCH(qint64, line);
+    QFETCH(qint64, column);
+    const TextPosition position = PositionOf(text, text.size() - 1);
+    QCOMPARE(position.line, line);
+    QCOMPARE(position.column, column);
+    bool afterCr = false;
+    qint64 breaks = 0;
+    // However the text is cut, a CR LF is one break.
+    for (QChar c : text) breaks += CountLineBreaks(QStringView(&c, 1), afterCr);
+    QCOMPARE(breaks, line - 1);
 }
 
 void TextConversionTest::usableCharset_data() {
