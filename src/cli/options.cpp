@@ -98,6 +98,7 @@ QString HelpText() {
               "in the locale's character set or -f's; input that is not valid there is an error.\n"
               "The result is written in the locale's character set or -t's, without a mark\n"
               "(iconv's UTF-16 and UTF-32 start with one); line breaks pass through unchanged.\n"
+              "Japanese files from Windows are read with -f CP932 (the window finds them itself).\n"
               "\n"
               "  -r, --reverse      Monyo-go to Japanese\n"
               "  -k, --kana         read kanji as kana first, line by line, so that they are\n"

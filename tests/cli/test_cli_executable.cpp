@@ -182,6 +182,7 @@ void CliExecutableTest::helpAndVersion() {
     const Result help = Run({"--help"});
     QCOMPARE(help.exitCode, 0);
     QVERIFY(help.out.contains("Usage: mazeko-cli [--reverse] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]"));
+    QVERIFY(help.out.contains("Japanese files from Windows are read with -f CP932 (the window finds them itself).\n"));
     const Result version = Run({"--version"});
     QCOMPARE(version.exitCode, 0);
     QVERIFY(version.out.startsWith("mazeko-cli (mazeko) 1.0.0"));
@@ -323,9 +324,9 @@ void CliExecutableTest::localeCharset_shiftJis() {
 void CliExecutableTest::undecodableInput_isAnErrorWithItsOffset_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QByteArray>("reason");
-    // Valid CP932: the detector's name for it is the hint.
-    QTest::newRow("shift_jis under a utf-8 locale") << QByteArray("\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\n")
-                                                    << QByteArray("byte 0 is not valid UTF-8 (it looks like SHIFT_JIS: try -f SHIFT_JIS)");
+    // Valid CP932: the charset the window would read it in is the hint.
+    QTest::newRow("cp932 under a utf-8 locale") << QByteArray("\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\n")
+                                                << QByteArray("byte 0 is not valid UTF-8 (it looks like CP932: try -f CP932)");
     QTest::newRow("bad byte later") << QByteArray("かな\n\xFF") << QByteArray("byte 7 is not valid UTF-8");
     QTest::newRow("cut-off sequence at the end") << QByteArray("か\xE3\x81") << QByteArray("byte 3 is not valid UTF-8");
     QTest::newRow("odd byte of utf-16") << QByteArray("\xFF\xFE\x4B\x30\x0A", 5)
@@ -406,10 +407,10 @@ void CliExecutableTest::undecodableInput_hintFollowsTheLanguage_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QByteArray>("err");
     QTest::newRow("C") << "C" << QByteArray("mazeko-cli: standard input: byte 0 is not valid UTF-8 "
-                                            "(it looks like SHIFT_JIS: try -f SHIFT_JIS)\n");
+                                            "(it looks like CP932: try -f CP932)\n");
     QTest::newRow("ja") << "ja_JP.UTF-8"
                         << QByteArray("mazeko-cli: 標準入力: バイト 0 は UTF-8 として正しくありません "
-                                      "(SHIFT_JIS のようです。-f SHIFT_JIS を試してください)\n");
+                                      "(CP932 のようです。-f CP932 を試してください)\n");
 }
 
 // From a pipe, which cannot be read again: what was read of it is enough.
