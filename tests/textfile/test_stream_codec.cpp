@@ -305,8 +305,10 @@ void StreamCodecTest::everyCharset_keepsTheLastLetter() {
     const bool decodes = Converts("UTF-16LE", charset);
     const bool encodes = IconvKnows(charset);
     bool tried = false;
-    // Latin (CP1258, TCVN hold it), Hebrew (CP1255) and Tamil (TSCII) letters last.
-    for (const QString& text : {QStringLiteral("Vietnam"), QStringLiteral("שלום"), QStringLiteral("கெ")}) {
+    // Latin (CP1258, TCVN hold it), Hebrew (CP1255) and Tamil (TSCII) letters last, and a
+    // kana that JIS X 0213's encoders hold for a semi-voiced mark.
+    for (const QString& text :
+         {QStringLiteral("Vietnam"), QStringLiteral("שלום"), QStringLiteral("கெ"), QStringLiteral("日本か")}) {
         const std::optional<QByteArray> bytes = SystemConvert(text.toUtf8(), charset, "UTF-8");
         if (!bytes || SystemConvert(*bytes, "UTF-8", charset) != text.toUtf8()) continue;
         tried = true;

@@ -54,6 +54,9 @@ void TextConversionTest::decode_data() {
     QTest::newRow("empty file") << QByteArray() << utf8 << QString();
     QTest::newRow("shorter than a mark") << QByteArray("\xEF\xBB") << QByteArray("ISO-8859-1") << QStringLiteral("ï»");
     QTest::newRow("utf-8 without mark, utf-8 locale") << QByteArray("かな") << utf8 << QStringLiteral("かな");
+    // The converter holds the last letter back for a point that may follow it.
+    QTest::newRow("cp1255 locale, last letter") << QByteArray("\xF9\xEC\xE5\xED") << QByteArray("CP1255")
+                                                << QStringLiteral("שלום");
     QTest::newRow("utf-16le mark") << Bytes({0xFF, 0xFE, 0x4B, 0x30, 0x41, 0x00}) << utf8 << QStringLiteral("かA");
     QTest::newRow("utf-16be mark") << Bytes({0xFE, 0xFF, 0x30, 0x4B, 0x00, 0x41}) << utf8 << QStringLiteral("かA");
     QTest::newRow("utf-16le mark alone") << Bytes({0xFF, 0xFE}) << utf8 << QString();
