@@ -46,6 +46,8 @@ TextStart DetectTextStart(QByteArrayView head, const QByteArray& charset) {
         case MarkReading::OwnMark:
             return {Encoding::Locale, 0, charset};
         case MarkReading::Character:
+            // UTF-8's own mark, named in messages as any UTF-8 mark is.
+            if (IsUtf8(charset)) return {Encoding::Utf8, mark.size(), charset};
             return {Encoding::Locale, mark.size(), charset};
         case MarkReading::Text:
             break;

@@ -252,8 +252,8 @@ void StreamCodecTest::textStart_markAgreesWithTheCharset_data() {
                                            << qsizetype(0) << QByteArray("UTF-16");
     QTest::newRow("utf-16le") << QByteArray("\xFF\xFE\x4B\x30") << QByteArray("UTF-16LE") << locale << qsizetype(2)
                               << QByteArray("UTF-16LE");
-    QTest::newRow("utf-8") << QByteArray("\xEF\xBB\xBF" "a") << QByteArray("UTF-8") << locale << qsizetype(3)
-                           << QByteArray("UTF-8");
+    QTest::newRow("utf-8") << QByteArray("\xEF\xBB\xBF" "a") << QByteArray("utf8") << int(Encoding::Utf8) << qsizetype(3)
+                           << QByteArray();
     // A UTF-32 mark of the other order decides the order, as UTF-16's marks do.
     QTest::newRow("utf-32be, little-endian mark") << utf32le << QByteArray("UTF-32BE") << locale << qsizetype(4)
                                                   << QByteArray("UTF-32LE");
