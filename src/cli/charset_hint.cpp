@@ -30,7 +30,8 @@ Reading Read(InputBytes& input, const QByteArray& charset, bool& beyondAscii, bo
     QString scratch;
     beyondAscii = false;
     auto look = [&] {
-        beyondAscii = beyondAscii || std::any_of(scratch.cbegin(), scratch.cend(), [](QChar c) { return c.unicode() > 0x7F; });
+        const auto ascii = [](QChar c) { return c.unicode() <= 0x7F; };
+        beyondAscii = beyondAscii || !std::all_of(scratch.cbegin(), scratch.cend(), ascii);
         scratch.truncate(0);
     };
     qint64 fed = 0;

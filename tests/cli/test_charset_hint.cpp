@@ -70,7 +70,8 @@ void CharsetHintTest::hint_data() {
     while (longerFile.size() < 3 * 1024 * 1024) longerFile += cp932;
     QTest::newRow("file longer than the sample") << longerFile << QByteArray("UTF-8") << "file" << QByteArray("CP932");
     QTest::newRow("long file, bad at the end") << longer + "\xFF" << QByteArray("UTF-8") << "file" << QByteArray();
-    QTest::newRow("what it looks like is what failed") << cp932 + "\xFF" << QByteArray("CP932") << "file" << QByteArray();
+    // The start of the pipe reads as what failed later on.
+    QTest::newRow("what it looks like is what failed") << longer + "\xFF" << QByteArray("cp932") << "pipe" << QByteArray();
 }
 
 void CharsetHintTest::hint() {
