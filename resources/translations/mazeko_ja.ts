@@ -64,6 +64,10 @@
         <translation>%1: 文字コード &apos;%2&apos; はありません (一覧は iconv -l で見られます)</translation>
     </message>
     <message>
+        <source>%1 needs the name of a character set</source>
+        <translation>%1 に文字コード名がありません</translation>
+    </message>
+    <message>
         <source>%1 (it looks like %2: try -f %2)</source>
         <translation>%1 (%2 のようです。-f %2 を試してください)</translation>
     </message>
@@ -90,6 +94,7 @@ A FILE with a UTF-8 or UTF-16 byte-order mark is read as the mark says, any othe
 in the locale&apos;s character set or -f&apos;s; input that is not valid there is an error.
 The result is written in the locale&apos;s character set or -t&apos;s, without a mark
 (iconv&apos;s UTF-16 and UTF-32 start with one); line breaks pass through unchanged.
+Japanese files from Windows are read with -f CP932 (the window finds them itself).
 
   -r, --reverse      Monyo-go to Japanese
   -k, --kana         read kanji as kana first, line by line, so that they are
@@ -114,6 +119,7 @@ FILE がないとき、または FILE が - のときは標準入力を読みま
 (-f があればその文字コード) で読み、その文字コードとして正しくない入力は誤りとします。
 結果をロケールの文字コード (-t があればその文字コード) で、マークなしで書き出します
 (iconv の UTF-16 と UTF-32 はマークから始まります)。改行はそのまま通します。
+Windows の日本語ファイルは -f CP932 で読みます (ウィンドウは自分で見分けます)。
 
   -r, --reverse      モニョ語→日本語
   -k, --kana         先に漢字を行ごとにかなに読み替え、漢字も翻訳されるようにする。読みは

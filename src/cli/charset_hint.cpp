@@ -1,10 +1,13 @@
 #include "charset_hint.h"
 
+#include "textfile/charset.h"
 #include "textfile/charset_detector.h"
 #include "textfile/iconv_codec.h"
+#include "textfile/legacy_charset.h"
 #include "textfile/stream_decoder.h"
 #include "textfile/posix_io.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace cli {
@@ -12,17 +15,78 @@ namespace cli {
 namespace {
 
 constexpr qsizetype kPiece = 64 * 1024;
-bool DecodesWhole(InputBytes& input, const QByteArray& charset) {
+
+enum class Reading {
+    Whole,         // the input, or as much of it as is at hand, decodes
+    ButItsEdges,   // it does once a character cut at its start or its end is left out
+    No,
+};
+
+// How the input reads in `charset`, and whether it reads as more than ASCII. `edges`:
+// a cut UTF-8 character at either end is forgiven (a text taken from the middle of a
+// file), and the input starts after the continuation bytes of the first.
+Reading Read(InputBytes& input, const QByteArray& charset, bool& beyondAscii, bool edges = false) {
     textfile::StreamDecoder decoder(charset, textfile::Encoding::Locale, 0);
     QString scratch;
+    beyondAscii = false;
+    auto look = [&] {
+        const auto ascii = [](QChar c) { return c.unicode() <= 0x7F; };
+        beyondAscii = beyondAscii || !std::all_of(scratch.cbegin(), scratch.cend(), ascii);
+        scratch.truncate(0);
+    };
+    qint64 fed = 0;
+    bool cutStart = false;
     input.Rewind();
     for (QByteArrayView next = input.Next(); !next.isEmpty() && !decoder.error(); next = input.Next()) {
-        scratch.truncate(0);
+        if (edges && fed == 0) {
+            qsizetype skip = 0;
+            while (skip < 3 && skip < next.size() && (static_cast<unsigned char>(next[skip]) & 0xC0) == 0x80) ++skip;
+            cutStart = skip > 0;
+            next = next.sliced(skip);
+        }
+        fed += next.size();
         decoder.Feed(next, scratch);
+        look();
     }
     // The start of a pipe may end inside a character that the rest completed.
     if (!decoder.error() && input.Whole()) decoder.Finish(scratch);
-    return !decoder.error();
+    look();
+    if (!decoder.error()) return cutStart ? Reading::ButItsEdges : Reading::Whole;
+    return edges && decoder.error()->offset >= fed - 3 ? Reading::ButItsEdges : Reading::No;
+}
+
+bool DecodesWhole(InputBytes& input, const QByteArray& charset) {
+    bool beyondAscii = false;
+    return Read(input, charset, beyondAscii) == Reading::Whole && beyondAscii;
+}
+
+// The start of the input that the window's choice is made on: the detector's sample, cut
+// after a control character when the input goes on, so that no character of the
+// Japanese legacy charsets (whose bytes are all 0x21 or above) is cut in two.
+QByteArray Sample(InputBytes& input) {
+    QByteArray sample;
+    input.Rewind();
+    bool more = false;
+    for (QByteArrayView next = input.Next(); !next.isEmpty(); next = input.Next()) {
+        if (sample.size() + next.size() > textfile::kDetectorSample) {
+            sample.append(next.first(textfile::kDetectorSample - sample.size()));
+            more = true;
+            break;
+        }
+        sample.append(next);
+    }
+    more = more || !input.Whole();
+    if (more) {
+        qsizetype cut = sample.size();
+        while (cut > 0 && static_cast<unsigned char>(sample[cut - 1]) > 0x20) --cut;
+        if (cut > 0) sample.truncate(cut);
+    }
+    return sample;
+}
+
+bool SameCharset(const QByteArray& a, const QByteArray& b) {
+    return textfile::NormalizedCharsetName(a) == textfile::NormalizedCharsetName(b) ||
+           (textfile::IsUtf8(a) && textfile::IsUtf8(b));
 }
 
 }  // namespace
@@ -55,19 +119,23 @@ QByteArrayView HeldBytes::Next() {
 }
 
 std::optional<QByteArray> CharsetHint(InputBytes& input, const QByteArray& charset) {
-    textfile::CharsetDetector detector;
-    input.Rewind();
-    for (qint64 fed = 0; fed < textfile::kDetectorSample;) {
-        const QByteArrayView next = input.Next();
-        if (next.isEmpty()) break;
-        detector.Feed(next);
-        fed += next.size();
+    // UTF-8 text is unmistakable: bytes above ASCII are valid UTF-8 only by design. Cut
+    // at either end it is still UTF-8, not a legacy file, which it may well decode in.
+    const QByteArray utf8("UTF-8");
+    bool beyondAscii = false;
+    switch (Read(input, utf8, beyondAscii, true)) {
+    case Reading::Whole:
+        if (beyondAscii && !SameCharset(charset, utf8)) return utf8;
+        [[fallthrough]];
+    case Reading::ButItsEdges:
+        if (beyondAscii) return std::nullopt;
+        break;
+    case Reading::No:
+        break;
     }
-    const QByteArray detected = detector.Finish();
-    if (detected.isEmpty() || detected.compare(charset, Qt::CaseInsensitive) == 0 || !textfile::IconvKnows(detected))
-        return std::nullopt;
-    if (!DecodesWhole(input, detected)) return std::nullopt;
-    return detected;
+    const std::optional<QByteArray> legacy = textfile::JapaneseLegacyCharsetOf(Sample(input));
+    if (!legacy || SameCharset(*legacy, charset) || !DecodesWhole(input, *legacy)) return std::nullopt;
+    return legacy;
 }
 
 }  // namespace cli

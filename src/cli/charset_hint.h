@@ -56,10 +56,13 @@ private:
     bool given_ = false;
 };
 
-// What an input that is not valid in `charset` looks like: the name the charset detector
-// gives it, when the input, or as much of it as is at hand, is valid text in that
-// charset. Nothing when the detector names nothing, names `charset`, or names a charset
-// the input is not valid in.
+// The charset to try for an input that is not valid in `charset`: UTF-8 when the input
+// is UTF-8 text, else the Japanese legacy charset the window would read it in
+// (textfile::JapaneseLegacyCharsetOf: CP932 for a Windows file). Only a charset in which
+// the whole input (or as much of it as is at hand) decodes, which reads it as more than
+// ASCII, and which is not `charset` itself. Never a single-byte charset, which would
+// decode anything, and never a guess the window would not make: following the hint
+// must not read the text differently from the window.
 std::optional<QByteArray> CharsetHint(InputBytes& input, const QByteArray& charset);
 
 }  // namespace cli

@@ -121,7 +121,7 @@ private:
         std::size_t upTo = piece.size();
         if (encoded.unencodable)
             upTo = std::size_t(std::clamp<qint64>(encoded.unencodable->index - unitsBefore_, 0, qint64(upTo)));
-        lines_ += qint64(std::count(piece.begin(), piece.begin() + std::ptrdiff_t(upTo), u'\n'));
+        lines_ += textfile::CountLineBreaks(QStringView(piece.data(), qsizetype(upTo)), afterCr_);
         unitsBefore_ += qint64(piece.size());
         translated_.clear();
         write(encoded);
@@ -149,6 +149,7 @@ private:
     std::u16string translated_;
     qint64 unitsBefore_ = 0;  // of the translation, handed to the encoder before this piece
     qint64 lines_ = 0;        // line breaks before the character being encoded
+    bool afterCr_ = false;    // the translation so far ends in CR
 };
 
 // UTF-8 in and out, the usual case: translated as bytes, without decoding and encoding
@@ -215,16 +216,16 @@ void Translate(Reader& reader, bool reverse, const QByteArray& inputCharset, Out
     // Enough of the start to know the mark, and no more: a terminal sends a line at a time.
     QByteArray head;
     bool atEnd = false;
-    while (!textfile::MarkDecided(head) && !atEnd) {
+    while (!textfile::TextStartDecided(head) && !atEnd) {
         const qsizetype held = head.size();
         head.resize(held + pieceSize);
         const qsizetype n = reader.Read(head.data() + held, pieceSize);
         head.resize(held + n);
         atEnd = n == 0;
     }
-    const textfile::Mark mark = textfile::DetectMark(head);
+    const textfile::TextStart mark = textfile::DetectTextStart(head, inputCharset);
     const bool utf8Input = mark.encoding == textfile::Encoding::Utf8 ||
-                           (mark.encoding == textfile::Encoding::Locale && textfile::IsUtf8(inputCharset));
+                           (mark.encoding == textfile::Encoding::Locale && textfile::IsUtf8(mark.charset));
     const engine::detail::ScanKernel& kernel = options.kernel ? *options.kernel : engine::detail::ActiveScanKernel();
     reading::KanjiReader* const kana = reverse ? nullptr : options.kana;
     // Readings need the text decoded, whatever its character set.
@@ -255,7 +256,7 @@ void Translate(Reader& reader, bool reverse, const QByteArray& inputCharset, Out
         return TranslateUtf8(reader, reverse, head.sliced(mark.length), mark.length, atEnd, sink, pieceSize, kernel);
     }
 
-    DecodingTranslator translator(textfile::StreamDecoder(inputCharset, mark.encoding, mark.length), reverse, kernel,
+    DecodingTranslator translator(textfile::StreamDecoder(mark.charset, mark.encoding, mark.length), reverse, kernel,
                                   output, name, kana);
     translator.Feed(QByteArrayView(head).sliced(mark.length));
     QByteArray piece(pieceSize, Qt::Uninitialized);

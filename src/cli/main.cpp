@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <new>
 #include <optional>
@@ -65,6 +66,35 @@ private:
     textfile::AtomicFile file_;
 };
 
+// A FIFO, a terminal or a device named by -o: written into as it goes, as `>` writes
+// into it. There is no old content to keep and nothing a rename could replace.
+class OutputStream : public cli::Sink {
+public:
+    OutputStream(textfile::posix::UniqueFd fd, QString shown) : fd_(std::move(fd)), shown_(std::move(shown)) {}
+    void Write(QByteArrayView bytes) override {
+        if (const int error = textfile::posix::WriteAll(fd_.get(), bytes))
+            throw cli::OutputError(
+                textfile::Error(textfile::Access::Write, shown_, textfile::Cause::System, {.errorNumber = error}));
+    }
+
+private:
+    textfile::posix::UniqueFd fd_;
+    QString shown_;
+};
+
+// The output named by -o, opened for writing when it is something other than a regular
+// file, a folder or a new name (those take the temporary file and the rename).
+std::unique_ptr<OutputStream> OpenOutputStream(const QByteArray& path, const QString& shown) {
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) return nullptr;
+    textfile::posix::UniqueFd fd(::open(path.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0)
+        throw textfile::Error(textfile::Access::Write, shown, textfile::Cause::System, {.errorNumber = errno});
+    // Replaced by a regular file in the meantime: that one is saved as any other.
+    if (::fstat(fd.get(), &info) != 0 || S_ISREG(info.st_mode)) return nullptr;
+    return std::make_unique<OutputStream>(std::move(fd), shown);
+}
+
 // The regular file standard output appends to or overwrites, if it is one: reading it as
 // an input would feed the output back into itself and grow it without end.
 std::optional<struct stat> RegularOutputFile() {
@@ -85,16 +115,23 @@ int Run(const cli::Options& options) {
     const QByteArray inputCharset = options.fromCode.isEmpty() ? textfile::LocaleCharset() : options.fromCode;
     const QByteArray outputCharset = options.toCode.isEmpty() ? textfile::LocaleCharset() : options.toCode;
     std::unique_ptr<OutputFile> outputFile;
+    std::unique_ptr<OutputStream> outputStream;
     StandardOutput standardOutput;
     std::optional<struct stat> outputToWatch;
     if (!options.output.isEmpty() && options.output != "-") {
-        textfile::interrupt_cleanup::Install();
-        outputFile = std::make_unique<OutputFile>(options.output, textfile::messages::ShownName(options.output));
+        const QString shown = textfile::messages::ShownName(options.output);
+        outputStream = OpenOutputStream(options.output, shown);
+        if (!outputStream) {
+            textfile::interrupt_cleanup::Install();
+            outputFile = std::make_unique<OutputFile>(options.output, shown);
+        }
     } else {
         // An output file is a new file until its commit, so only standard output can be an input.
         outputToWatch = RegularOutputFile();
     }
-    cli::Sink& sink = outputFile ? static_cast<cli::Sink&>(*outputFile) : standardOutput;
+    cli::Sink& sink = outputFile     ? static_cast<cli::Sink&>(*outputFile)
+                      : outputStream ? static_cast<cli::Sink&>(*outputStream)
+                                     : standardOutput;
     cli::Output output(outputCharset, sink);
 
     const QList<QByteArray> inputs = options.inputs.isEmpty() ? QList<QByteArray>{"-"} : options.inputs;

@@ -72,6 +72,10 @@ Command ParseArguments(const QList<QByteArray>& arguments) {
         if (parser.values(*option).size() > 1)
             return UsageError{QCoreApplication::translate("mazeko-cli", "%1 may be given only once").arg(name)};
         *code = parser.value(*option).toLatin1();
+        // The converter would take a blank name as the locale's charset, which is not what
+        // was asked for.
+        if (textfile::IsBlankCharsetName(*code))
+            return UsageError{QCoreApplication::translate("mazeko-cli", "%1 needs the name of a character set").arg(name)};
         if (!textfile::IconvKnows(*code))
             return UsageError{
                 QCoreApplication::translate("mazeko-cli", "%1: unknown character set '%2' (iconv -l lists them)")
@@ -94,6 +98,7 @@ QString HelpText() {
               "in the locale's character set or -f's; input that is not valid there is an error.\n"
               "The result is written in the locale's character set or -t's, without a mark\n"
               "(iconv's UTF-16 and UTF-32 start with one); line breaks pass through unchanged.\n"
+              "Japanese files from Windows are read with -f CP932 (the window finds them itself).\n"
               "\n"
               "  -r, --reverse      Monyo-go to Japanese\n"
               "  -k, --kana         read kanji as kana first, line by line, so that they are\n"

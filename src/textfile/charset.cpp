@@ -24,7 +24,7 @@ QByteArray LocaleCharset() {
 }
 
 bool IsUtf8(QByteArrayView charset) {
-    QByteArray name = charset.toByteArray().toUpper();
+    QByteArray name = NormalizedCharsetName(charset);
     // The converters' names may end in slashes (UTF-8//, ISO-10646/UTF8/).
     while (name.endsWith('/')) name.chop(1);
     // The system's names for its UTF-8 converter.

@@ -55,6 +55,7 @@ std::optional<QString> DecodeStrictly(QByteArrayView bytes, const QByteArray& ch
     }
     IconvDecoder decoder(charset);
     if (decoder.Decode(bytes, text).status != IconvDecoder::Status::Done) return std::nullopt;
+    decoder.Finish(text);
     return text;
 }
 
@@ -65,10 +66,10 @@ QString DecodeReplacing(QByteArrayView bytes, const QByteArray& charset) {
     for (qsizetype at = 0; at < bytes.size();) {
         const IconvDecoder::Result r = decoder.Decode(bytes.sliced(at), text);
         at += r.consumed;
+        decoder.Finish(text);
         if (r.status == IconvDecoder::Status::Done) break;
         text += QChar(QChar::ReplacementCharacter);
         ++at;
-        decoder.Reset();
     }
     return text;
 }

@@ -43,11 +43,25 @@ char32_t CodePointAt(QStringView text, qsizetype index) {
     return text[index].unicode();
 }
 
+qint64 CountLineBreaks(QStringView text, bool& afterCr) {
+    qint64 breaks = 0;
+    for (QChar c : text) {
+        if (c == u'\n' && afterCr) {
+            afterCr = false;
+            continue;
+        }
+        afterCr = c == u'\r';
+        if (afterCr || c == u'\n') ++breaks;
+    }
+    return breaks;
+}
+
 TextPosition PositionOf(QStringView text, qsizetype index) {
     TextPosition position{1, 1};
     for (qsizetype i = 0; i < index; ++i) {
-        if (text[i] == u'\n') {
-            ++position.line;
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            // The LF of a CR LF ends the same line as its CR.
+            if (!(text[i] == u'\n' && i > 0 && text[i - 1] == u'\r')) ++position.line;
             position.column = 1;
         } else if (!(text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate())) {
             ++position.column;

@@ -24,8 +24,13 @@ struct Encoded {
 // itself.
 char32_t CodePointAt(QStringView text, qsizetype index);
 
-// Where the character at `index` stands, as a person counts: lines end at LF, columns
-// count characters (a surrogate pair is one), both from 1.
+// The line breaks in `text`, each of CR LF, CR and LF one, as editors count them.
+// `afterCr` says whether the text before ended in CR, whose LF may start this one, and
+// is updated for the text after.
+qint64 CountLineBreaks(QStringView text, bool& afterCr);
+
+// Where the character at `index` stands, as a person counts: lines end at CR LF, CR or
+// LF, columns count characters (a surrogate pair is one), both from 1.
 struct TextPosition {
     qint64 line;
     qint64 column;

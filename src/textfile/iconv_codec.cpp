@@ -3,6 +3,7 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <cctype>
 #include <cerrno>
 #include <new>
 #include <stdexcept>
@@ -31,19 +32,30 @@ iconv_t Open(const char* to, const char* from) {
 
 // A suffix such as //TRANSLIT or //IGNORE asks the converter to substitute or drop
 // characters, which this program never does: such a name is not a character set here.
-bool HasErrorHandler(const QByteArray& charset) {
-    const QList<QByteArray> parts = QByteArray(charset).replace(',', '/').split('/');
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QByteArray part = parts[i].toUpper();
-        if (part == "TRANSLIT" || part == "IGNORE") return true;
-    }
+// glibc drops blanks around a suffix and folds its case, so both are ignored here too
+// (and blanks inside it, which refuses a little more than glibc would obey).
+bool HasErrorHandler(QByteArrayView charset) {
+    const QList<QByteArray> parts = NormalizedCharsetName(charset).replace(',', '/').split('/');
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        if (parts[i] == "TRANSLIT" || parts[i] == "IGNORE") return true;
     return false;
 }
 
 }  // namespace
 
+QByteArray NormalizedCharsetName(QByteArrayView charset) {
+    QByteArray name;
+    for (char c : charset)
+        if (!std::isspace(static_cast<unsigned char>(c))) name += char(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+bool IsBlankCharsetName(QByteArrayView charset) {
+    return NormalizedCharsetName(charset).split('/').constFirst().isEmpty();
+}
+
 bool IconvKnows(const QByteArray& charset) {
-    if (charset.isEmpty() || HasErrorHandler(charset)) return false;
+    if (IsBlankCharsetName(charset) || HasErrorHandler(charset)) return false;
     for (const auto& [to, from] : {std::pair(kUtf16, charset.constData()), std::pair(charset.constData(), kUtf16)}) {
         const iconv_t cd = ::iconv_open(to, from);
         if (!Opened(cd)) return false;
@@ -81,7 +93,14 @@ IconvDecoder::Result IconvDecoder::Decode(QByteArrayView bytes, QString& out) {
     }
 }
 
-void IconvDecoder::Reset() { ::iconv(cd_, nullptr, nullptr, nullptr, nullptr); }
+void IconvDecoder::Finish(QString& out) {
+    // A held letter with the marks already joined to it: a few units at most.
+    char16_t buffer[32];
+    char* to = reinterpret_cast<char*>(buffer);
+    std::size_t toLeft = sizeof buffer;
+    ::iconv(cd_, nullptr, nullptr, &to, &toLeft);
+    out.append(QStringView(buffer, qsizetype((sizeof buffer - toLeft) / 2)));
+}
 
 IconvEncoder::IconvEncoder(const QByteArray& charset) : cd_(Open(charset.constData(), kUtf16)) {}
 

@@ -9,8 +9,18 @@
 
 namespace textfile {
 
-// Whether the system's converters (iconv) read and write this character set.
+// Whether the system's converters (iconv) read and write this character set, without
+// substituting or dropping characters: a name with a //TRANSLIT or //IGNORE suffix is
+// not one, in whatever case or with whatever blanks the converter would still take it.
 bool IconvKnows(const QByteArray& charset);
+
+// Whether the name, read as the converter reads it (blanks dropped), names no character
+// set at all: empty, blank or only slashes. The converter takes such a name as the
+// locale's character set.
+bool IsBlankCharsetName(QByteArrayView charset);
+
+// The name as the converter reads it: blanks dropped, letters in upper case.
+QByteArray NormalizedCharsetName(QByteArrayView charset);
 
 // Bytes in a character set to UTF-16, by the system's converter, in pieces: it keeps its
 // shift state from one call to the next. Strict: it stops at the first sequence that is
@@ -34,8 +44,10 @@ public:
     IconvDecoder& operator=(const IconvDecoder&) = delete;
 
     Result Decode(QByteArrayView bytes, QString& out);
-    // Back to the initial shift state, as after a fresh start.
-    void Reset();
+    // Ends the input: appends what the converter still holds (CP1255, CP1258, TCVN and
+    // TSCII keep a letter back in case a combining mark follows it), and returns to the
+    // initial state, as after a fresh start.
+    void Finish(QString& out);
 
 private:
     iconv_t cd_;

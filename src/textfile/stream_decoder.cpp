@@ -20,13 +20,59 @@ qsizetype AfterLastSafeByte(QByteArrayView bytes) {
 
 constexpr qsizetype kLongestCharacter = 4;
 
+const QByteArrayView kUtf32LEMark("\xFF\xFE\0\0", 4);
+const QByteArrayView kUtf32BEMark("\0\0\xFE\xFF", 4);
+
+enum class MarkReading {
+    Text,        // the charset reads the bytes as text, or cannot read them
+    Character,   // as U+FEFF
+    OwnMark,     // takes them off itself
+};
+
+MarkReading ReadMark(QByteArrayView mark, const QByteArray& charset) {
+    const std::optional<QString> text = DecodeStrictly(mark, charset);
+    if (!text) return MarkReading::Text;
+    if (text->isEmpty()) return MarkReading::OwnMark;
+    return *text == QStringView(u"\uFEFF") ? MarkReading::Character : MarkReading::Text;
+}
+
 }  // namespace
+
+TextStart DetectTextStart(QByteArrayView head, const QByteArray& charset) {
+    for (QByteArrayView mark : {kUtf32LEMark, kUtf32BEMark, QByteArrayView("\xEF\xBB\xBF"), QByteArrayView("\xFF\xFE"),
+                                QByteArrayView("\xFE\xFF")}) {
+        if (!head.startsWith(mark)) continue;
+        switch (ReadMark(mark, charset)) {
+        case MarkReading::OwnMark:
+            return {Encoding::Locale, 0, charset};
+        case MarkReading::Character:
+            // UTF-8's own mark, named in messages as any UTF-8 mark is.
+            if (IsUtf8(charset)) return {Encoding::Utf8, mark.size(), charset};
+            return {Encoding::Locale, mark.size(), charset};
+        case MarkReading::Text:
+            break;
+        }
+    }
+    if (head.startsWith(kUtf32LEMark) && ReadMark(kUtf32BEMark, charset) != MarkReading::Text)
+        return {Encoding::Locale, 4, "UTF-32LE"};
+    if (head.startsWith(kUtf32BEMark) && ReadMark(kUtf32LEMark, charset) != MarkReading::Text)
+        return {Encoding::Locale, 4, "UTF-32BE"};
+    const Mark mark = DetectMark(head);
+    return {mark.encoding, mark.length, charset};
+}
+
+bool TextStartDecided(QByteArrayView head) {
+    if (head.size() >= kUtf32LEMark.size()) return true;
+    for (QByteArrayView mark : {kUtf32LEMark, kUtf32BEMark})
+        if (mark.startsWith(head)) return false;
+    return MarkDecided(head);
+}
 
 StreamDecoder::StreamDecoder(QByteArray localeCharset) : localeCharset_(std::move(localeCharset)) {}
 
 StreamDecoder::StreamDecoder(QByteArray localeCharset, Encoding encoding, qint64 offset)
     : localeCharset_(std::move(localeCharset)), offset_(offset) {
-    use(encoding);
+    use(encoding, localeCharset_);
 }
 
 StreamDecoder::StreamDecoder(StreamDecoder&&) noexcept = default;
@@ -36,7 +82,7 @@ void StreamDecoder::Feed(QByteArrayView bytes, QString& out) {
     if (error_) return;
     if (encoding_) return decode(bytes, false, out);
     held_.append(bytes);
-    if (MarkDecided(held_)) start(out);
+    if (TextStartDecided(held_)) start(out);
 }
 
 void StreamDecoder::Finish(QString& out) {
@@ -46,14 +92,14 @@ void StreamDecoder::Finish(QString& out) {
 }
 
 void StreamDecoder::start(QString& out) {
-    const Mark mark = DetectMark(held_);
+    const TextStart start = DetectTextStart(held_, localeCharset_);
     const QByteArray head = std::exchange(held_, {});
-    offset_ = mark.length;
-    use(mark.encoding);
-    decode(QByteArrayView(head).sliced(mark.length), false, out);
+    offset_ = start.length;
+    use(start.encoding, start.charset);
+    decode(QByteArrayView(head).sliced(start.length), false, out);
 }
 
-void StreamDecoder::use(Encoding encoding) {
+void StreamDecoder::use(Encoding encoding, QByteArray charset) {
     encoding_ = encoding;
     switch (encoding) {
     case Encoding::Utf8:
@@ -70,7 +116,7 @@ void StreamDecoder::use(Encoding encoding) {
         utf16_ = QStringDecoder(QStringConverter::Utf16BE, QStringConverter::Flag::ConvertInitialBom);
         break;
     case Encoding::Locale:
-        charset_ = localeCharset_;
+        charset_ = std::move(charset);
         if (!IsUtf8(charset_)) iconv_ = std::make_unique<IconvDecoder>(charset_);
         break;
     }
@@ -168,6 +214,9 @@ void StreamDecoder::decodeByIconv(QByteArrayView bytes, bool atEnd, QString& out
     const IconvDecoder::Result r = iconv_->Decode(bytes, out);
     offset_ += r.consumed;
     const bool failed = r.status == IconvDecoder::Status::Invalid || (atEnd && r.status != IconvDecoder::Status::Done);
+    // The end of the text, or where it stops being valid: the letter the converter may
+    // hold back for a combining mark belongs to it all the same.
+    if (failed || atEnd) iconv_->Finish(out);
     if (failed) {
         error_ = DecodeError{offset_, charset_};
         held_.clear();

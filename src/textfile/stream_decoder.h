@@ -12,6 +12,25 @@ namespace textfile {
 
 class IconvDecoder;
 
+// Where an input's text starts, and what it is read in.
+struct TextStart {
+    Encoding encoding;   // Locale: read in `charset`
+    qsizetype length;    // bytes of the mark taken off
+    QByteArray charset;  // for Encoding::Locale
+};
+
+// How an input that is read in `charset` unless a mark says otherwise starts. A mark
+// that the charset reads itself is the charset's: the bytes it reads as U+FEFF are taken
+// off, and iconv's UTF-16 and UTF-32, which take their own marks off and learn the byte
+// order from them, are given theirs (so a UTF-32 mark under UTF-32 is never read as the
+// UTF-16 LE mark it starts with). A UTF-32 mark of the other byte order than the
+// charset's decides the order, as the UTF-16 marks do. Any other input is as DetectMark
+// says: the UTF-8 and UTF-16 marks decide, and without one the text is in `charset`.
+TextStart DetectTextStart(QByteArrayView head, const QByteArray& charset);
+
+// Whether these first bytes of an input are enough for DetectTextStart.
+bool TextStartDecided(QByteArrayView head);
+
 // Where a text stopped being valid in its character set.
 struct DecodeError {
     qint64 offset;       // of the first byte that is not valid, from the start of the file
@@ -42,7 +61,7 @@ public:
 
 private:
     void start(QString& out);
-    void use(Encoding encoding);
+    void use(Encoding encoding, QByteArray charset);
     void decode(QByteArrayView bytes, bool atEnd, QString& out);
     void decodeUtf16(QByteArrayView bytes, bool atEnd, QString& out);
     void decodeByIconv(QByteArrayView bytes, bool atEnd, QString& out);

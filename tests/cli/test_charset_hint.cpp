@@ -39,7 +39,23 @@ void CharsetHintTest::hint_data() {
     QTest::addColumn<QString>("source");      // file, whole pipe, start of a pipe
     QTest::addColumn<QByteArray>("hint");     // empty: none
     const QByteArray cp932 = Iconv(kText, "CP932");
-    QTest::newRow("cp932 file under utf-8") << cp932 << QByteArray("UTF-8") << "file" << QByteArray("SHIFT_JIS");
+    // A Windows file is pointed to Windows' mapping, as the window reads it: under
+    // SHIFT_JIS, ～ and － would become 〜 and −, and ① would not be read at all.
+    QTest::newRow("cp932 file under utf-8") << cp932 << QByteArray("UTF-8") << "file" << QByteArray("CP932");
+    QTest::newRow("cp932 with ① and ～") << Iconv(QStringLiteral("①番目の項目～－\n"), "CP932") << QByteArray("UTF-8")
+                                        << "file" << QByteArray("CP932");
+    QTest::newRow("cp932 wave dash") << Iconv(QStringLiteral("今日は～晴れ"), "CP932") << QByteArray("UTF-8") << "file"
+                                     << QByteArray("CP932");
+    QTest::newRow("cp932 from a pipe") << cp932 << QByteArray("UTF-8") << "pipe" << QByteArray("CP932");
+    // Nothing to hint: UTF-8 cut inside its first character, a CP932 file cut inside its
+    // last under CP932 itself, an escape cut off under ISO-2022-JP.
+    QTest::newRow("utf-8 starting mid-character") << kText.toUtf8().sliced(1) << QByteArray("UTF-8") << "file"
+                                                  << QByteArray();
+    QTest::newRow("short utf-8 cut at both ends") << QStringLiteral("こんにちは").toUtf8().sliced(1).chopped(1)
+                                                  << QByteArray("UTF-8") << "pipe" << QByteArray();
+    QTest::newRow("cp932 cut off under cp932") << cp932 + '\x82' << QByteArray("CP932") << "file" << QByteArray();
+    QTest::newRow("escape cut off under iso-2022-jp") << QByteArray("a\x1b$") << QByteArray("ISO-2022-JP") << "pipe"
+                                                      << QByteArray();
     QTest::newRow("euc-jp from a pipe under utf-8") << Iconv(kText, "EUC-JP") << QByteArray("UTF-8") << "pipe"
                                                     << QByteArray("EUC-JP");
     QTest::newRow("utf-8 file under shift_jis") << kText.toUtf8() << QByteArray("SHIFT_JIS") << "file" << QByteArray("UTF-8");
@@ -49,9 +65,13 @@ void CharsetHintTest::hint_data() {
     // Only the start of a long pipe is kept: what comes later cannot spoil the hint.
     QByteArray longer;
     while (longer.size() < 3 * 64 * 1024) longer += cp932;
-    QTest::newRow("start of a long pipe") << longer + "\xFF" << QByteArray("UTF-8") << "pipe" << QByteArray("SHIFT_JIS");
+    QTest::newRow("start of a long pipe") << longer + "\xFF" << QByteArray("UTF-8") << "pipe" << QByteArray("CP932");
+    QByteArray longerFile;
+    while (longerFile.size() < 3 * 1024 * 1024) longerFile += cp932;
+    QTest::newRow("file longer than the sample") << longerFile << QByteArray("UTF-8") << "file" << QByteArray("CP932");
     QTest::newRow("long file, bad at the end") << longer + "\xFF" << QByteArray("UTF-8") << "file" << QByteArray();
-    QTest::newRow("what it looks like is what failed") << cp932 << QByteArray("SHIFT_JIS") << "file" << QByteArray();
+    // The start of the pipe reads as what failed later on.
+    QTest::newRow("what it looks like is what failed") << longer + "\xFF" << QByteArray("cp932") << "pipe" << QByteArray();
 }
 
 void CharsetHintTest::hint() {

@@ -99,6 +99,23 @@ QByteArray ThroughFilter(const QByteArray& bytes, const QByteArray& charset, boo
     return sink.bytes_;
 }
 
+// The input file's bytes through the filter, written in `toCode`.
+QByteArray Translated(const QByteArray& bytes, bool reverse, const QByteArray& fromCode, const QByteArray& toCode) {
+    QTemporaryFile file;
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) return "<no file>";
+    const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY);
+    Collect sink;
+    cli::Output output(toCode, sink);
+    try {
+        cli::TranslateStream(fd, QStringLiteral("input"), reverse, fromCode, output);
+        output.Finish();
+    } catch (const textfile::Error& e) {
+        sink.bytes_ += "<error> " + QByteArray(e.what());
+    }
+    ::close(fd);
+    return sink.bytes_;
+}
+
 QByteArray WhereTheyDiffer(const QByteArray& actual, const QByteArray& expected) {
     qsizetype at = 0;
     while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
@@ -117,6 +134,8 @@ class CharsetRoundTripTest : public QObject {
 private slots:
     void nonKana_comesOutAsTheSystemConvertsIt_data();
     void nonKana_comesOutAsTheSystemConvertsIt();
+    void whatItWrites_readsBack_data();
+    void whatItWrites_readsBack();
 };
 
 void CharsetRoundTripTest::nonKana_comesOutAsTheSystemConvertsIt_data() {
@@ -132,6 +151,35 @@ void CharsetRoundTripTest::nonKana_comesOutAsTheSystemConvertsIt() {
     for (bool reverse : {false, true}) {
         const QByteArray actual = ThroughFilter(input, charset, reverse);
         QVERIFY2(actual == expected, WhereTheyDiffer(actual, expected).constData());
+    }
+}
+
+void CharsetRoundTripTest::whatItWrites_readsBack_data() {
+    QTest::addColumn<QByteArray>("charset");
+    // The charsets whose output starts with a mark of their own, or with bytes that look
+    // like another's, and some without.
+    for (const char* charset : {"UTF-16", "UTF-16LE", "UTF-16BE", "UTF-32", "UTF-32LE", "UTF-32BE", "UCS-4", "UCS-4LE",
+                                "UCS-2", "UCS-2LE", "UTF-7", "UTF-8", "GB18030", "EUC-JP", "CP1258"})
+        QTest::newRow(charset) << QByteArray(charset);
+}
+
+// mazeko-cli -t NAME | mazeko-cli -r -f NAME gives the text back, for texts that start
+// with kana, with other letters or with a line break. (A U+FEFF at the very start of
+// what is read is a mark, in every charset that can write one.)
+void CharsetRoundTripTest::whatItWrites_readsBack() {
+    QFETCH(QByteArray, charset);
+    const bool wide = charset.startsWith("UTF") || charset.startsWith("UCS") || charset == "GB18030";
+    QStringList texts = {QStringLiteral("Vietnam")};
+    if (charset != "CP1258") texts << QStringLiteral("こんにちは、ラーメン\nabc") << QStringLiteral("\nかな");
+    if (wide) texts << QStringLiteral("き\uFEFFゃ\uFEFF");
+    if (wide && !charset.startsWith("UCS-2")) texts << QStringLiteral("😀か\r\n");
+    for (const QString& text : texts) {
+        // With a mark of its own, so that a U+FEFF the text starts with stays text.
+        const QByteArray input = "\xEF\xBB\xBF" + text.toUtf8();
+        const QByteArray written = Translated(input, false, "UTF-8", charset);
+        QVERIFY2(!written.contains("<error>"), written.constData());
+        const QByteArray back = Translated(written, true, charset, "UTF-8");
+        QVERIFY2(back == text.toUtf8(), qPrintable(charset + ": " + written.toHex(' ') + " read back as " + back));
     }
 }
 

@@ -101,6 +101,8 @@ private slots:
     void openPipe_answersEachLineAtOnce();
     void interruptedOutputFile_leavesNothing();
     void dashOutput_isStandardOutput();
+    void outputOntoNonFile_writesIntoIt_data();
+    void outputOntoNonFile_writesIntoIt();
     void scanPaths_eachForcedByName();
     void messages_followTheLanguage_data();
     void messages_followTheLanguage();
@@ -110,6 +112,8 @@ private slots:
     void invalidByte_endsTheTextThere();
     void loneSurrogate_isThatInputsError();
     void unencodableCharacter_isThatInputsError();
+    void unencodableCharacter_namesItsLine_data();
+    void unencodableCharacter_namesItsLine();
     void longestName_isSaved();
     void replacedOutputFile_isRefused_data();
     void replacedOutputFile_isRefused();
@@ -149,6 +153,9 @@ void CliExecutableTest::translates_data() {
     QTest::newRow("line breaks pass unchanged") << QStringList{} << QByteArray() << QByteArray("か\rき\n\rく")
                                                 << QByteArray("かば\rきび\n\rくぶ");
     QTest::newRow("empty input") << QStringList{} << QByteArray() << QByteArray() << QByteArray();
+    // The converter holds the last letter back for a combining mark that never comes.
+    QTest::newRow("cp1258 to its last letter") << QStringList{"-f", "CP1258", "-t", "CP1258", "FILE"}
+                                               << QByteArray("Vietnam") << QByteArray() << QByteArray("Vietnam");
     QTest::newRow("kana, then forward") << QStringList{"--kana"} << QByteArray() << QByteArray("  日本語を話します。\r\n\n東京")
                                         << QByteArray("  にびほぼんぶごぼをぼはばなばしびまばすぶ。\r\n\nとぼうぶきょぼうぶ");
 }
@@ -178,6 +185,7 @@ void CliExecutableTest::helpAndVersion() {
     const Result help = Run({"--help"});
     QCOMPARE(help.exitCode, 0);
     QVERIFY(help.out.contains("Usage: mazeko-cli [--reverse] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]"));
+    QVERIFY(help.out.contains("Japanese files from Windows are read with -f CP932 (the window finds them itself).\n"));
     const Result version = Run({"--version"});
     QCOMPARE(version.exitCode, 0);
     QVERIFY(version.out.startsWith("mazeko-cli (mazeko) 1.0.0"));
@@ -319,9 +327,9 @@ void CliExecutableTest::localeCharset_shiftJis() {
 void CliExecutableTest::undecodableInput_isAnErrorWithItsOffset_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QByteArray>("reason");
-    // Valid CP932: the detector's name for it is the hint.
-    QTest::newRow("shift_jis under a utf-8 locale") << QByteArray("\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\n")
-                                                    << QByteArray("byte 0 is not valid UTF-8 (it looks like SHIFT_JIS: try -f SHIFT_JIS)");
+    // Valid CP932: the charset the window would read it in is the hint.
+    QTest::newRow("cp932 under a utf-8 locale") << QByteArray("\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\n")
+                                                << QByteArray("byte 0 is not valid UTF-8 (it looks like CP932: try -f CP932)");
     QTest::newRow("bad byte later") << QByteArray("かな\n\xFF") << QByteArray("byte 7 is not valid UTF-8");
     QTest::newRow("cut-off sequence at the end") << QByteArray("か\xE3\x81") << QByteArray("byte 3 is not valid UTF-8");
     QTest::newRow("odd byte of utf-16") << QByteArray("\xFF\xFE\x4B\x30\x0A", 5)
@@ -354,6 +362,14 @@ void CliExecutableTest::charsetOptions_readAndWriteOtherCharsets() {
     QCOMPARE(utf16.err, QByteArray());
     QCOMPARE(utf16.out, QByteArray("\xFF\xFE" "\x4D\x30\x73\x30\x0A\x00" "\x4F\x30\x76\x30", 12));  // きび\nくぶ
 
+    // What it writes in a charset with a mark of its own, it reads back.
+    const Result utf32 = Run({"-t", "UTF-32", "-o", path("utf32.txt")}, "こんにちは\n");
+    QCOMPARE(utf32.exitCode, 0);
+    QVERIFY(ReadBytes(path("utf32.txt")).startsWith(QByteArray("\xFF\xFE\0\0", 4)));
+    const Result back = Run({"-r", "-f", "UTF-32", path("utf32.txt")});
+    QCOMPARE(back.err, QByteArray());
+    QCOMPARE(back.out, QByteArray("こんにちは\n"));
+
     // -o saves the converted text as it saves any other.
     WriteBytes(path("out.txt"), "old");
     const Result saved = Run({"-t", "EUC-JP", "-o", path("out.txt"), path("marked.txt")});
@@ -370,6 +386,17 @@ void CliExecutableTest::charsetOptions_unknownName_isUsageError() {
         {{"-f", "NO-SUCH-CHARSET", path("in.txt")}, "--from-code: unknown character set 'NO-SUCH-CHARSET'"},
         {{"--to-code=UTF-8//TRANSLIT", path("in.txt")}, "--to-code: unknown character set 'UTF-8//TRANSLIT'"},
         {{"-t", "UTF-8", "-t", "EUC-JP"}, "--to-code may be given only once"},
+        // The converter drops blanks around a suffix and folds its case, and would obey it.
+        {{"-t", "SHIFT_JIS//TRANSLIT ", path("in.txt")}, "--to-code: unknown character set 'SHIFT_JIS//TRANSLIT '"},
+        {{"-t", "SHIFT_JIS//Ignore ,", path("in.txt")}, "--to-code: unknown character set 'SHIFT_JIS//Ignore ,'"},
+        {{"-f", "EUC-JP/ /translit,", path("in.txt")}, "--from-code: unknown character set 'EUC-JP/ /translit,'"},
+        {{"-t", "UTF-8//IGNORE, TRANSLIT", path("in.txt")},
+         "--to-code: unknown character set 'UTF-8//IGNORE, TRANSLIT'"},
+        // The converter would take these as the locale's charset.
+        {{"-f", " ", path("in.txt")}, "--from-code needs the name of a character set"},
+        {{"-t", "/", path("in.txt")}, "--to-code needs the name of a character set"},
+        {{"--to-code=", path("in.txt")}, "--to-code needs the name of a character set"},
+        {{"-t", " //TRANSLIT", path("in.txt")}, "--to-code needs the name of a character set"},
     };
     for (const auto& [arguments, message] : cases) {
         const Result r = Run(arguments);
@@ -383,10 +410,10 @@ void CliExecutableTest::undecodableInput_hintFollowsTheLanguage_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QByteArray>("err");
     QTest::newRow("C") << "C" << QByteArray("mazeko-cli: standard input: byte 0 is not valid UTF-8 "
-                                            "(it looks like SHIFT_JIS: try -f SHIFT_JIS)\n");
+                                            "(it looks like CP932: try -f CP932)\n");
     QTest::newRow("ja") << "ja_JP.UTF-8"
                         << QByteArray("mazeko-cli: 標準入力: バイト 0 は UTF-8 として正しくありません "
-                                      "(SHIFT_JIS のようです。-f SHIFT_JIS を試してください)\n");
+                                      "(CP932 のようです。-f CP932 を試してください)\n");
 }
 
 // From a pipe, which cannot be read again: what was read of it is enough.
@@ -493,6 +520,34 @@ void CliExecutableTest::dashOutput_isStandardOutput() {
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QByteArray("かば"));
     QVERIFY(!QFile::exists("-"));
+}
+
+void CliExecutableTest::outputOntoNonFile_writesIntoIt_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("/dev/stdout, a pipe") << "printf 'か' | \"$CLI\" -o /dev/stdout | cat" << 0 << QByteArray("かば")
+                                         << QByteArray();
+    QTest::newRow("fifo") << "mkfifo f && { cat f > got & printf 'か' | \"$CLI\" -o f; wait; cat got; }" << 0
+                          << QByteArray("かば") << QByteArray();
+    QTest::newRow("device") << "printf 'か' | \"$CLI\" -o /dev/null" << 0 << QByteArray() << QByteArray();
+    QTest::newRow("device that fails") << "printf 'か' | \"$CLI\" -o /dev/full" << 1 << QByteArray()
+                                       << QByteArray("mazeko-cli: /dev/full: No space left on device\n");
+}
+
+// Nothing to replace atomically: written into, as `>` writes, and no temporary file left.
+void CliExecutableTest::outputOntoNonFile_writesIntoIt() {
+    QFETCH(QString, script);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    const Result r = Shell(script, dir_->path());
+    QCOMPARE(r.err, err);
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(r.out, out);
+    for (const QString& name : QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        QVERIFY2(name == "f" || name == "got", qPrintable(name));
 }
 
 // Every scan path this CPU has, forced by name, gives the same bytes; --version names the
@@ -635,6 +690,25 @@ void CliExecutableTest::unencodableCharacter_isThatInputsError() {
     QVERIFY2(r.err.startsWith("mazeko-cli: " + path("emoji.txt").toUtf8() + ": ") && r.err.count('\n') == 1 &&
                  r.err.contains(" 2 ") && r.err.contains("U+1F600") && r.err.contains("SHIFT_JIS"),
              r.err.constData());
+}
+
+void CliExecutableTest::unencodableCharacter_namesItsLine_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("lf") << QByteArray("a\n").repeated(100) + "😀" << QByteArray("line 101:");
+    QTest::newRow("cr lf") << QByteArray("a\r\n").repeated(100) + "😀" << QByteArray("line 101:");
+    QTest::newRow("cr") << QByteArray("a\r").repeated(100) + "😀" << QByteArray("line 101:");
+    // The CR ends one read, its LF starts the next.
+    QTest::newRow("cr lf across reads") << QByteArray(64 * 1024 - 1, 'x') + "\r\n😀" << QByteArray("line 2:");
+}
+
+void CliExecutableTest::unencodableCharacter_namesItsLine() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, line);
+    WriteBytes(path("in.txt"), text);
+    const Result r = Run({"-t", "SHIFT_JIS", path("in.txt")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(": " + line + " U+1F600 "), r.err.constData());
 }
 
 // 85 kana: 255 bytes, the longest name the file system takes.

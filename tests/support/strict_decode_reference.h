@@ -29,6 +29,8 @@ inline StrictDecoded IconvDecodeWhole(QByteArrayView body, const QByteArray& cha
     char* to = out.data();
     std::size_t toLeft = std::size_t(out.size());
     const bool ok = iconv(cd, &in, &inLeft, &to, &toLeft) != std::size_t(-1);
+    // As the iconv command ends every input: the letter some converters hold back comes out.
+    iconv(cd, nullptr, nullptr, &to, &toLeft);
     iconv_close(cd);
     const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(out.constData()),
                                             (out.size() - qsizetype(toLeft)) / 2);

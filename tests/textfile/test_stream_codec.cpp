@@ -1,10 +1,14 @@
 #include "strict_decode_reference.h"
 #include "textfile/decode.h"
+#include "textfile/iconv_codec.h"
 #include "textfile/stream_decoder.h"
 #include "textfile/stream_encoder.h"
 
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
+
+#include <iconv.h>
 
 using namespace textfile;
 using test_support::StrictDecoded;
@@ -32,6 +36,31 @@ QByteArray RandomBytes(QRandomGenerator& rng, const QList<QByteArray>& alphabet,
     return bytes;
 }
 
+// The system's own conversion of a whole input, ended as the iconv command ends it;
+// nothing when the converter does not exist or refuses some of it.
+std::optional<QByteArray> SystemConvert(QByteArrayView bytes, const QByteArray& to, const QByteArray& from) {
+    const iconv_t cd = iconv_open(to.constData(), from.constData());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    QByteArray out(8 * bytes.size() + 64, Qt::Uninitialized);
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = std::size_t(bytes.size());
+    char* at = out.data();
+    std::size_t outLeft = std::size_t(out.size());
+    const bool ok = iconv(cd, &in, &inLeft, &at, &outLeft) != std::size_t(-1) &&
+                    iconv(cd, nullptr, nullptr, &at, &outLeft) != std::size_t(-1);
+    iconv_close(cd);
+    if (!ok) return std::nullopt;
+    out.truncate(out.size() - qsizetype(outLeft));
+    return out;
+}
+
+bool Converts(const QByteArray& to, const QByteArray& from) {
+    const iconv_t cd = iconv_open(to.constData(), from.constData());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv_close(cd);
+    return true;
+}
+
 }  // namespace
 
 class StreamCodecTest : public QObject {
@@ -47,6 +76,10 @@ private slots:
     void encoder_reportsPositionInWholeText();
     void encoder_keepsShiftStateAcrossPieces();
     void encoder_severalTexts_areOneOutput();
+    void textStart_markAgreesWithTheCharset_data();
+    void textStart_markAgreesWithTheCharset();
+    void everyCharset_keepsTheLastLetter_data();
+    void everyCharset_keepsTheLastLetter();
 };
 
 void StreamCodecTest::decoder_anySplit_matchesWholeFile_data() {
@@ -200,6 +233,109 @@ void StreamCodecTest::encoder_severalTexts_areOneOutput() {
     out += encoder.Encode(u"c").body;
     out += encoder.Finish().body;
     QCOMPARE(out, QByteArray("\xFF\xFE" "a\0b\0c\0", 8));
+}
+
+void StreamCodecTest::textStart_markAgreesWithTheCharset_data() {
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<QByteArray>("readIn");
+    const QByteArray utf32le("\xFF\xFE\0\0\x4B\x30\0\0", 8);
+    const QByteArray utf32be("\0\0\xFE\xFF\0\0\x30\x4B", 8);
+    const int locale = int(Encoding::Locale);
+    // The charset's own mark: taken off by the converter, or as the U+FEFF it reads.
+    QTest::newRow("utf-32 takes its mark") << utf32le << QByteArray("UTF-32") << locale << qsizetype(0) << QByteArray("UTF-32");
+    QTest::newRow("utf-32le") << utf32le << QByteArray("UTF-32LE") << locale << qsizetype(4) << QByteArray("UTF-32LE");
+    QTest::newRow("ucs-4") << utf32be << QByteArray("UCS-4") << locale << qsizetype(4) << QByteArray("UCS-4");
+    QTest::newRow("utf-16 takes its mark") << QByteArray("\xFE\xFF\x30\x4B") << QByteArray("UTF-16") << locale
+                                           << qsizetype(0) << QByteArray("UTF-16");
+    QTest::newRow("utf-16le") << QByteArray("\xFF\xFE\x4B\x30") << QByteArray("UTF-16LE") << locale << qsizetype(2)
+                              << QByteArray("UTF-16LE");
+    QTest::newRow("utf-8") << QByteArray("\xEF\xBB\xBF" "a") << QByteArray("utf8") << int(Encoding::Utf8) << qsizetype(3)
+                           << QByteArray();
+    // A UTF-32 mark of the other order decides the order, as UTF-16's marks do.
+    QTest::newRow("utf-32be, little-endian mark") << utf32le << QByteArray("UTF-32BE") << locale << qsizetype(4)
+                                                  << QByteArray("UTF-32LE");
+    // The UTF-8 and UTF-16 marks decide over a charset that has none of its own, and
+    // without a UTF-32 charset a UTF-32 mark is the UTF-16 one it starts with.
+    QTest::newRow("utf-32 mark under utf-8") << utf32le << QByteArray("UTF-8") << int(Encoding::Utf16LE) << qsizetype(2)
+                                             << QByteArray("UTF-8");
+    QTest::newRow("utf-16 mark under utf-32") << QByteArray("\xFF\xFE\x4B\x30") << QByteArray("UTF-32")
+                                              << int(Encoding::Utf16LE) << qsizetype(2) << QByteArray("UTF-32");
+    QTest::newRow("utf-8 mark under euc-jp") << QByteArray("\xEF\xBB\xBF\xE3\x81\x8B") << QByteArray("EUC-JP")
+                                             << int(Encoding::Utf8) << qsizetype(3) << QByteArray("EUC-JP");
+    QTest::newRow("utf-8 mark under cp932") << QByteArray("\xEF\xBB\xBF\xE3\x81\x8B") << QByteArray("CP932")
+                                            << int(Encoding::Utf8) << qsizetype(3) << QByteArray("CP932");
+    QTest::newRow("no mark") << QByteArray("\x82\xA9") << QByteArray("CP932") << locale << qsizetype(0)
+                             << QByteArray("CP932");
+}
+
+void StreamCodecTest::textStart_markAgreesWithTheCharset() {
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, charset);
+    QFETCH(int, encoding);
+    QFETCH(qsizetype, length);
+    QFETCH(QByteArray, readIn);
+    // A UTF-32 mark is known only with its fourth byte.
+    QVERIFY(TextStartDecided(head.first(std::min<qsizetype>(4, head.size()))));
+    if (length == 4) QVERIFY(!TextStartDecided(head.first(3)));
+    const TextStart start = DetectTextStart(head, charset);
+    QCOMPARE(int(start.encoding), encoding);
+    QCOMPARE(start.length, length);
+    if (start.encoding == Encoding::Locale) QCOMPARE(start.charset, readIn);
+}
+
+void StreamCodecTest::everyCharset_keepsTheLastLetter_data() {
+    QTest::addColumn<QByteArray>("charset");
+    QProcess list;
+    list.start("iconv", {"-l"});
+    QVERIFY(list.waitForFinished(60000) && list.exitCode() == 0);
+    for (const QByteArray& listed : list.readAllStandardOutput().replace(',', ' ').simplified().split(' ')) {
+        QByteArray name = listed;
+        while (name.endsWith('/')) name.chop(1);
+        if (!name.isEmpty()) QTest::newRow(name.constData()) << name;
+    }
+}
+
+// Some converters hold a letter back until they know no combining mark follows it; each
+// input must still end with its last letter, in every way a text is read or written.
+void StreamCodecTest::everyCharset_keepsTheLastLetter() {
+    QFETCH(QByteArray, charset);
+    const bool decodes = Converts("UTF-16LE", charset);
+    const bool encodes = IconvKnows(charset);
+    bool tried = false;
+    // Latin (CP1258, TCVN hold it), Hebrew (CP1255) and Tamil (TSCII) letters last, and a
+    // kana that JIS X 0213's encoders hold for a semi-voiced mark.
+    for (const QString& text :
+         {QStringLiteral("Vietnam"), QStringLiteral("שלום"), QStringLiteral("கெ"), QStringLiteral("日本か")}) {
+        const std::optional<QByteArray> bytes = SystemConvert(text.toUtf8(), charset, "UTF-8");
+        if (!bytes || SystemConvert(*bytes, "UTF-8", charset) != text.toUtf8()) continue;
+        tried = true;
+        const QByteArray shown = charset + ": " + text.toUtf8();
+        if (decodes) {
+            for (qsizetype piece : {qsizetype(1), bytes->size()}) {
+                StreamDecoder decoder(charset, Encoding::Locale, 0);
+                QString decoded;
+                for (qsizetype at = 0; at < bytes->size(); at += piece)
+                    decoder.Feed(QByteArrayView(*bytes).sliced(at, std::min(piece, bytes->size() - at)), decoded);
+                decoder.Finish(decoded);
+                QVERIFY2(!decoder.error(), shown.constData());
+                QVERIFY2(decoded == text, qPrintable(shown + " read as " + decoded.toUtf8()));
+            }
+            QVERIFY2(DecodeStrictly(*bytes, charset) == text, shown.constData());
+            QVERIFY2(DecodeReplacing(*bytes, charset) == text, shown.constData());
+        }
+        if (encodes) {
+            QVERIFY2(EncodeText(text, charset).body == *bytes, shown.constData());
+            StreamEncoder encoder(charset);
+            QByteArray written;
+            for (QChar c : text) written += encoder.Encode(QStringView(&c, 1)).body;
+            written += encoder.Finish().body;
+            QVERIFY2(written == *bytes, shown.constData());
+        }
+    }
+    if (!tried) QSKIP("holds none of the texts");
 }
 
 QTEST_GUILESS_MAIN(StreamCodecTest)

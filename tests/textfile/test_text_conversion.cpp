@@ -35,6 +35,8 @@ private slots:
     void encode();
     void encode_refusesWhatTheCharsetCannotHold_data();
     void encode_refusesWhatTheCharsetCannotHold();
+    void positionOf_countsEveryLineBreak_data();
+    void positionOf_countsEveryLineBreak();
     void usableCharset_data();
     void usableCharset();
     void chooseLegacyCharset_data();
@@ -52,6 +54,9 @@ void TextConversionTest::decode_data() {
     QTest::newRow("empty file") << QByteArray() << utf8 << QString();
     QTest::newRow("shorter than a mark") << QByteArray("\xEF\xBB") << QByteArray("ISO-8859-1") << QStringLiteral("ï»");
     QTest::newRow("utf-8 without mark, utf-8 locale") << QByteArray("かな") << utf8 << QStringLiteral("かな");
+    // The converter holds the last letter back for a point that may follow it.
+    QTest::newRow("cp1255 locale, last letter") << QByteArray("\xF9\xEC\xE5\xED") << QByteArray("CP1255")
+                                                << QStringLiteral("שלום");
     QTest::newRow("utf-16le mark") << Bytes({0xFF, 0xFE, 0x4B, 0x30, 0x41, 0x00}) << utf8 << QStringLiteral("かA");
     QTest::newRow("utf-16be mark") << Bytes({0xFE, 0xFF, 0x30, 0x4B, 0x00, 0x41}) << utf8 << QStringLiteral("かA");
     QTest::newRow("utf-16le mark alone") << Bytes({0xFF, 0xFE}) << utf8 << QString();
@@ -197,6 +202,30 @@ void TextConversionTest::encode_refusesWhatTheCharsetCannotHold() {
     QVERIFY(encoded.unencodable);
     QCOMPARE(encoded.unencodable->index, index);
     QCOMPARE(uint(encoded.unencodable->codePoint), codePoint);
+}
+
+void TextConversionTest::positionOf_countsEveryLineBreak_data() {
+    QTest::addColumn<QString>("text");  // the character looked for is the last
+    QTest::addColumn<qint64>("line");
+    QTest::addColumn<qint64>("column");
+    QTest::newRow("lf") << QStringLiteral("ab\nc😀x") << qint64(2) << qint64(3);
+    QTest::newRow("cr lf") << QStringLiteral("ab\r\nc\r\nx") << qint64(3) << qint64(1);
+    QTest::newRow("cr") << QString(QStringLiteral("a\r").repeated(100) + u'x') << qint64(101) << qint64(1);
+    QTest::newRow("lf cr is two") << QStringLiteral("a\n\rbx") << qint64(3) << qint64(2);
+}
+
+void TextConversionTest::positionOf_countsEveryLineBreak() {
+    QFETCH(QString, text);
+    QFETCH(qint64, line);
+    QFETCH(qint64, column);
+    const TextPosition position = PositionOf(text, text.size() - 1);
+    QCOMPARE(position.line, line);
+    QCOMPARE(position.column, column);
+    bool afterCr = false;
+    qint64 breaks = 0;
+    // However the text is cut, a CR LF is one break.
+    for (QChar c : text) breaks += CountLineBreaks(QStringView(&c, 1), afterCr);
+    QCOMPARE(breaks, line - 1);
 }
 
 void TextConversionTest::usableCharset_data() {
