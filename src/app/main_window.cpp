@@ -363,7 +363,7 @@ void TForm1::SaveAs1Click() {
 void TForm1::LoadIntoMemoIn(const QString& path) {
     const BusyPointer busy;
     // Read and decoded in full first, so that a failure leaves the area as it was.
-    const QString text = textfile::LoadTextFile(path);
+    const QString text = textfile::LoadTextFile(path).text;
     Memo_In->setUpdatesEnabled(false);
     const auto redraw = qScopeGuard([this] { Memo_In->setUpdatesEnabled(true); });
     asReplacement([&] { WriteMemoText(*Memo_In, text); });
