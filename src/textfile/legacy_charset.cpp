@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace textfile {
 
@@ -99,10 +100,24 @@ JapaneseTraits TraitsOf(QStringView text) {
         if (halfwidthRun == 1) ++traits.lonelyHalfwidthKana;
         halfwidthRun = 0;
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+    const char16_t* const units = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        // Most of a text is ASCII: four units at a time while none is NUL or beyond ASCII.
+        if (halfwidthRun == 0) {
+            while (i + 4 <= n) {
+                quint64 four;
+                std::memcpy(&four, units + i, sizeof four);
+                const bool beyondAscii = (four & 0xFF80FF80FF80FF80ULL) != 0;
+                const bool hasNul = ((four - 0x0001000100010001ULL) & ~four & 0x8000800080008000ULL) != 0;
+                if (beyondAscii || hasNul) break;
+                i += 4;
+            }
+            if (i >= n) break;
+        }
+        char32_t c = units[i];
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(units[i + 1])) {
+            c = QChar::surrogateToUcs4(units[i], units[i + 1]);
             ++i;
         }
         if (c < 0x80 && c != 0) {
