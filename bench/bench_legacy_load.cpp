@@ -3,7 +3,10 @@
 // CR LF) and the window's whole open (into Memo_In), each in a process of its own so that
 // its peak resident memory is its own: the peak of the first run, the fastest of a few.
 //
-//   bench_legacy_load [MB] [corpus]   the corpus repeated to MB megabytes of UTF-8 (20)
+//   bench_legacy_load [--load-only] [MB] [corpus]
+//
+// The corpus repeated to MB megabytes of UTF-8 (20); --load-only leaves out the window,
+// whose open of a large text takes long.
 #include "bench_support.h"
 #include "fonts.h"
 #include "main_window.h"
@@ -119,8 +122,14 @@ int main(int argc, char** argv) {
     bench::KeepMemoryWarm();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 4 && std::strcmp(argv[1], "--measure") == 0) return MeasureHere(argc, argv);
+    const char* const self = argv[0];
+    const bool loadOnly = argc > 1 && std::strcmp(argv[1], "--load-only") == 0;
+    if (loadOnly) {
+        --argc;
+        ++argv;
+    }
     const double megabytes = argc > 1 ? std::atof(argv[1]) : 20;
-    char* corpusArgs[] = {argv[0], argc > 2 ? argv[2] : nullptr};
+    char* corpusArgs[] = {const_cast<char*>(self), argc > 2 ? argv[2] : nullptr};
     const QByteArray corpus = bench::ReadCorpus(argc > 2 ? 2 : 1, corpusArgs);
     QByteArray text;
     while (text.size() < qsizetype(megabytes * 1e6)) text += corpus;
@@ -151,17 +160,19 @@ int main(int argc, char** argv) {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(c.bytes) != c.bytes.size()) return 1;
         file.close();
-        const Figures load = InChild(argv[0], "load", path);
+        const Figures load = InChild(self, "load", path);
         // The whole open, as the File menu does it.
-        const Figures open = InChild(argv[0], "open", path);
+        const Figures open = loadOnly ? Figures{1, 1} : InChild(self, "open", path);
         if (base.seconds == 0) {
             base = load;
             baseOpen = open;
         }
-        std::printf("%-12s %6.1f MB  load code %7.1f ms (%.2f x)  peak +%6.1f MB (%.2f x)   open %7.1f ms (%.2f x)  peak +%6.1f MB (%.2f x)\n",
-                    c.name, c.bytes.size() / 1e6, load.seconds * 1e3, load.seconds / base.seconds, load.peakBytes / 1e6,
-                    load.peakBytes / base.peakBytes, open.seconds * 1e3, open.seconds / baseOpen.seconds,
-                    open.peakBytes / 1e6, open.peakBytes / baseOpen.peakBytes);
+        std::printf("%-12s %6.1f MB  load code %7.1f ms (%.2f x)  peak +%6.1f MB (%.2f x)", c.name, c.bytes.size() / 1e6,
+                    load.seconds * 1e3, load.seconds / base.seconds, load.peakBytes / 1e6, load.peakBytes / base.peakBytes);
+        if (!loadOnly)
+            std::printf("   open %7.1f ms (%.2f x)  peak +%6.1f MB (%.2f x)", open.seconds * 1e3, open.seconds / baseOpen.seconds,
+                        open.peakBytes / 1e6, open.peakBytes / baseOpen.peakBytes);
+        std::printf("\n");
         std::fflush(stdout);
     }
     return 0;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace textfile {
 
@@ -72,6 +71,30 @@ bool IsControl(char32_t c) { return c == 0 || InRange(c, 0x80, 0x9F); }
 
 bool IsPrivateUse(char32_t c) { return InRange(c, 0xE000, 0xF8FF) || InRange(c, 0xF0000, 0x10FFFF); }
 
+enum Kind : quint8 { kOther, kKana, kKanji, kSymbol, kHalfwidthKana, kControl, kPrivateUse, kSurrogate, kKinds };
+
+quint8 KindOf(char32_t c) {
+    if (IsHalfwidthKana(c)) return kHalfwidthKana;
+    if (IsKana(c)) return kKana;
+    if (IsKanji(c)) return kKanji;
+    if (IsJapaneseSymbol(c)) return kSymbol;
+    if (IsControl(c)) return kControl;
+    if (IsPrivateUse(c)) return kPrivateUse;
+    if (InRange(c, 0xD800, 0xDFFF)) return kSurrogate;
+    return kOther;
+}
+
+// The kind of every unit of the basic plane, looked up rather than worked out: a text is
+// judged whole, and the range tests' branches cost as much as decoding it.
+const std::array<quint8, 0x10000>& BmpKinds() {
+    static const auto kinds = [] {
+        std::array<quint8, 0x10000> table{};
+        for (char32_t c = 0; c < 0x10000; ++c) table[c] = KindOf(c);
+        return table;
+    }();
+    return kinds;
+}
+
 qsizetype JapaneseCount(const JapaneseTraits& traits) { return traits.kana + traits.kanji + traits.symbols; }
 
 struct Decoding {
@@ -92,56 +115,39 @@ bool HasJisEscape(QByteArrayView bytes) {
 }
 
 JapaneseTraits TraitsOf(QStringView text) {
-    JapaneseTraits traits;
-    qsizetype halfwidthRun = 0;
+    const std::array<quint8, 0x10000>& kinds = BmpKinds();
+    std::array<qsizetype, kKinds> counts{};
     // A half-width katakana standing alone among other characters is how a UTF-8 text reads
     // in CP932 (縺ｫ縺｡); real text writes whole words in them.
-    auto endRun = [&] {
-        if (halfwidthRun == 1) ++traits.lonelyHalfwidthKana;
-        halfwidthRun = 0;
-    };
+    qsizetype lonely = 0;
+    bool beforeLast = false;  // whether the character before the last was half-width katakana
+    bool last = false;
     const char16_t* const units = text.utf16();
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        // Most of a text is ASCII: four units at a time while none is NUL or beyond ASCII.
-        if (halfwidthRun == 0) {
-            while (i + 4 <= n) {
-                quint64 four;
-                std::memcpy(&four, units + i, sizeof four);
-                const bool beyondAscii = (four & 0xFF80FF80FF80FF80ULL) != 0;
-                const bool hasNul = ((four - 0x0001000100010001ULL) & ~four & 0x8000800080008000ULL) != 0;
-                if (beyondAscii || hasNul) break;
-                i += 4;
+        quint8 kind = kinds[units[i]];
+        if (kind == kSurrogate) {
+            kind = kOther;
+            if (QChar::isHighSurrogate(units[i]) && i + 1 < n && QChar::isLowSurrogate(units[i + 1])) {
+                kind = KindOf(QChar::surrogateToUcs4(units[i], units[i + 1]));
+                ++i;
             }
-            if (i >= n) break;
         }
-        char32_t c = units[i];
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(units[i + 1])) {
-            c = QChar::surrogateToUcs4(units[i], units[i + 1]);
-            ++i;
-        }
-        if (c < 0x80 && c != 0) {
-            endRun();
-            continue;
-        }
-        if (IsHalfwidthKana(c)) {
-            ++traits.halfwidthKana;
-            ++halfwidthRun;
-            continue;
-        }
-        endRun();
-        if (IsKana(c))
-            ++traits.kana;
-        else if (IsKanji(c))
-            ++traits.kanji;
-        else if (IsJapaneseSymbol(c))
-            ++traits.symbols;
-        else if (IsControl(c))
-            ++traits.controls;
-        else if (IsPrivateUse(c))
-            ++traits.privateUse;
+        ++counts[kind];
+        const bool halfwidth = kind == kHalfwidthKana;
+        lonely += !beforeLast && last && !halfwidth;
+        beforeLast = last;
+        last = halfwidth;
     }
-    endRun();
+    lonely += !beforeLast && last;
+    JapaneseTraits traits;
+    traits.kana = counts[kKana];
+    traits.kanji = counts[kKanji];
+    traits.symbols = counts[kSymbol];
+    traits.halfwidthKana = counts[kHalfwidthKana];
+    traits.lonelyHalfwidthKana = lonely;
+    traits.controls = counts[kControl];
+    traits.privateUse = counts[kPrivateUse];
     return traits;
 }
 
