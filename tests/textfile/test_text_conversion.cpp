@@ -41,6 +41,8 @@ private slots:
     void readsAsJapanese();
     void rankLegacyReadings_data();
     void rankLegacyReadings();
+    void japaneseLegacyCharsetOf_data();
+    void japaneseLegacyCharsetOf();
 };
 
 void TextConversionTest::decode_data() {
@@ -298,6 +300,27 @@ void TextConversionTest::rankLegacyReadings() {
     for (qsizetype i = 0; i < texts.size(); ++i)
         if (!texts[i].isEmpty()) readings << LegacyReading{charsets[i], TraitsOf(texts[i])};
     QCOMPARE(RankLegacyReadings(readings, detected), ranked);
+}
+
+void TextConversionTest::japaneseLegacyCharsetOf_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("charset");  // empty: none
+    QTest::newRow("cp932") << QByteArray("\x83\x65\x83\x58\x83\x67") << QByteArray("CP932");
+    QTest::newRow("short euc-jp") << QByteArray("\xA5\xC6\xA5\xB9\xA5\xC8") << QByteArray("EUC-JP");
+    QTest::newRow("iso-2022-jp") << QByteArray("\x1B$B%F%9%H\x1B(B") << QByteArray("ISO-2022-JP");
+    QTest::newRow("ascii") << QByteArray("plain text\n") << QByteArray();
+    QTest::newRow("escapes of a terminal") << QByteArray("\x1B[1mbold\x1B[0m") << QByteArray();
+    QTest::newRow("latin-1") << QByteArray("\xC0 bient\xF4t") << QByteArray();
+    // UTF-8 that starts inside a character: CP932 reads it as kanji and lone half-width
+    // katakana.
+    QTest::newRow("utf-8 from mid-character") << QStringLiteral("こんにちは、世界のみなさん").toUtf8().sliced(1) << QByteArray();
+    QTest::newRow("cp932 cut in its last character") << QByteArray("\x83\x65\x83\x58\x83") << QByteArray();
+}
+
+void TextConversionTest::japaneseLegacyCharsetOf() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, charset);
+    QCOMPARE(JapaneseLegacyCharsetOf(bytes).value_or(QByteArray()), charset);
 }
 
 QTEST_GUILESS_MAIN(TextConversionTest)
