@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         QFile file(input);
         if (!file.open(QIODevice::WriteOnly) || file.write(corpus) != corpus.size()) return 1;
     }
-    const QString text = textfile::LoadTextFile(input, "UTF-8");
+    const QString text = textfile::LoadTextFile(input, "UTF-8").text;
     std::printf("file: %.1f MB, text: %lld UTF-16 units\n", corpus.size() / 1e6, static_cast<long long>(text.size()));
 
     constexpr int kRuns = 5;

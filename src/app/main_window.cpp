@@ -2,6 +2,7 @@
 
 #include "about_box.h"
 #include "busy_pointer.h"
+#include "charset_remark.h"
 #include "error_box.h"
 #include "fonts.h"
 #include "memo_edit.h"
@@ -11,6 +12,7 @@
 
 #include "engine/engine.h"
 #include "reading/kanji_reader.h"
+#include "textfile/charset.h"
 #include "textfile/error.h"
 #include "textfile/load.h"
 #include "textfile/messages.h"
@@ -23,6 +25,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -39,6 +42,7 @@ namespace {
 
 constexpr int kClientWidth = 764;
 constexpr int kClientHeight = 421;
+constexpr int kCharsetLabelGap = 12;
 
 std::u16string_view View(const QString& s) {
     return {reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())};
@@ -133,6 +137,15 @@ void TForm1::createControls() {
     Button_Exc->setAccessibleDescription(QStringLiteral("上のテキストと下のテキストを入れ替えます。"));
     Button_JB = makeButton("Button_JB", QStringLiteral("日本語→モニョ語"), 8, 153);
     Button_BJ = makeButton("Button_BJ", QStringLiteral("モニョ語→日本語"), 201, 161);
+
+    // Not a status line, which the window does not have, nor a box to dismiss on every
+    // open: a quiet remark in the free room after the buttons, there when a save is chosen.
+    Label_Charset = new QLabel(client);
+    Label_Charset->setObjectName(QStringLiteral("Label_Charset"));
+    Label_Charset->setGeometry(Button_Exc->geometry().right() + 1 + kCharsetLabelGap, 192,
+                               kClientWidth - Button_Exc->geometry().right() - 1 - 2 * kCharsetLabelGap, 25);
+    Label_Charset->setTextFormat(Qt::PlainText);
+    Label_Charset->hide();
 
     setTabOrder(Memo_In, Memo_Out);
     setTabOrder(Memo_Out, Button_Exc);
@@ -301,6 +314,19 @@ void TForm1::FormResize() {
     Button_JB->move(Button_JB->x(), layout.buttonJBTop);
     Button_BJ->move(Button_BJ->x(), layout.buttonBJTop);
     Button_Exc->move(Button_Exc->x(), layout.buttonExcTop);
+    placeCharsetLabel();
+}
+
+void TForm1::placeCharsetLabel() {
+    const int left = Button_Exc->geometry().right() + 1 + kCharsetLabelGap;
+    const int width = std::max(0, centralWidget()->width() - left - kCharsetLabelGap);
+    Label_Charset->setGeometry(left, Button_Exc->y(), width, Button_Exc->height());
+    if (loadedReading_.isEmpty()) return;
+    const QFontMetrics metrics = Label_Charset->fontMetrics();
+    const QString reading = QStringLiteral(": ") + loadedReading_;
+    const int nameRoom = width - metrics.horizontalAdvance(reading);
+    const QString name = metrics.elidedText(loadedName_, Qt::ElideMiddle, std::max(0, nameRoom));
+    Label_Charset->setText(metrics.elidedText(name + reading, Qt::ElideRight, width));
 }
 
 void TForm1::Button_JBClick() {
@@ -363,10 +389,21 @@ void TForm1::SaveAs1Click() {
 void TForm1::LoadIntoMemoIn(const QString& path) {
     const BusyPointer busy;
     // Read and decoded in full first, so that a failure leaves the area as it was.
-    const QString text = textfile::LoadTextFile(path);
-    Memo_In->setUpdatesEnabled(false);
-    const auto redraw = qScopeGuard([this] { Memo_In->setUpdatesEnabled(true); });
-    asReplacement([&] { WriteMemoText(*Memo_In, text); });
+    const textfile::LoadedText loaded = textfile::LoadTextFile(path);
+    {
+        Memo_In->setUpdatesEnabled(false);
+        const auto redraw = qScopeGuard([this] { Memo_In->setUpdatesEnabled(true); });
+        asReplacement([&] { WriteMemoText(*Memo_In, loaded.text); });
+    }
+    // Saving writes the locale's charset, which may not be the file's: that shows here
+    // before any save can change a file.
+    const CharsetRemark remark = DescribeLoadedFile(path, loaded.charset, loaded.replaced, textfile::LocaleCharset());
+    loadedName_ = remark.fileName;
+    loadedReading_ = remark.reading;
+    Label_Charset->setToolTip(remark.toolTip);
+    Label_Charset->setAccessibleDescription(remark.toolTip);
+    placeCharsetLabel();
+    Label_Charset->show();
 }
 
 // The dictionary is loaded when the menu first asks for it, not at start-up; while it is

@@ -14,6 +14,7 @@
 
 class MemoEdit;
 class QFileDialog;
+class QLabel;
 class QMenu;
 class QMenuBar;
 class QPushButton;
@@ -48,6 +49,8 @@ public:
     QPushButton* Button_Exc;
     QPushButton* Button_JB;
     QPushButton* Button_BJ;
+    // Beside the buttons, once a file is opened: what it was read as (see charset_remark.h).
+    QLabel* Label_Charset;
     QMenuBar* MainMenu1;
     QMenu* File1;
     QAction* Open1;
@@ -80,6 +83,8 @@ private:
     void K1Click();
 
     int outerHeight() const;
+    // Puts Label_Charset after the buttons, its text shortened to the room there.
+    void placeCharsetLabel();
 
     void createControls();
     void createMenu();
@@ -109,6 +114,8 @@ private:
     LinkedUndo::Replacement replacing_ = 0;  // while a replacement writes; 0 otherwise
     QHash<const QFileDialog*, QString> confirmed_;  // what each dialog confirmed last
     QString readingDictionary_;
+    QString loadedName_;     // Label_Charset's text before shortening: the file's name
+    QString loadedReading_;  // and what it was read as
     std::unique_ptr<reading::KanjiReader> kanjiReader_;  // loaded when first needed
 };
 

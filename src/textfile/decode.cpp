@@ -18,6 +18,49 @@ constexpr auto kFlags = QStringConverter::Flag::Stateless | QStringConverter::Fl
 // The unit the converter writes into, so that checking a large file takes little memory.
 constexpr qsizetype kCheckPiece = 64 * 1024;
 
+// The unit a whole text is decoded in, so that an invalid byte stops the work early.
+constexpr qsizetype kDecodePiece = 1024 * 1024;
+
+bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// How many bytes at the end make the start of a UTF-8 character that the end cuts off: a
+// lead byte and fewer continuation bytes than it announces, each in its allowed range.
+// Qt's decoder reports an error, not where it is, so this is checked by hand.
+qsizetype Utf8CutTail(QByteArrayView bytes) {
+    const qsizetype n = bytes.size();
+    for (qsizetype back = 1; back <= 3 && back <= n; ++back) {
+        const auto lead = static_cast<unsigned char>(bytes[n - back]);
+        if (IsContinuation(char(lead))) continue;
+        const qsizetype need = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+        if (need <= back) return 0;
+        if (back >= 2) {
+            const auto second = static_cast<unsigned char>(bytes[n - back + 1]);
+            const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+            const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+            if (second < low || second > high) return 0;
+        }
+        return back;
+    }
+    return 0;
+}
+
+// In pieces, each ending before a lead byte so that it decodes on its own: an invalid
+// byte stops the work there, and the text is written once, into its final place.
+bool DecodeUtf8Strictly(QByteArrayView bytes, QString& text) {
+    text.resize(bytes.size());  // never more UTF-16 units than UTF-8 bytes
+    QStringDecoder decoder(QStringConverter::Utf8, kFlags);
+    QChar* out = text.data();
+    for (qsizetype at = 0; at < bytes.size();) {
+        qsizetype end = std::min(at + kDecodePiece, bytes.size());
+        for (int k = 0; k < 3 && end < bytes.size() && end > at + 1 && IsContinuation(bytes[end]); ++k) --end;
+        out = decoder.appendToBuffer(out, bytes.sliced(at, end - at));
+        if (decoder.hasError()) return false;
+        at = end;
+    }
+    text.truncate(out - text.constData());
+    return true;
+}
+
 }  // namespace
 
 Mark DetectMark(QByteArrayView bytes) {
@@ -45,18 +88,32 @@ bool DecodesWhole(QByteArrayView bytes, const QByteArray& charset) {
     return !decoder.error();
 }
 
-std::optional<QString> DecodeStrictly(QByteArrayView bytes, const QByteArray& charset) {
-    QString text;
+StrictDecode DecodeAsFarAsValid(QByteArrayView bytes, const QByteArray& charset) {
+    StrictDecode result{QString(), StrictDecode::End::Whole};
     if (IsUtf8(charset)) {
-        QStringDecoder decoder(QStringConverter::Utf8, kFlags);
-        text = decoder.decode(bytes);
-        if (decoder.hasError()) return std::nullopt;
-        return text;
+        const qsizetype cut = Utf8CutTail(bytes);
+        if (!DecodeUtf8Strictly(bytes.first(bytes.size() - cut), result.text)) result.end = StrictDecode::End::Invalid;
+        else if (cut > 0) result.end = StrictDecode::End::Cut;
+        return result;
     }
-    IconvDecoder decoder(charset);
-    if (decoder.Decode(bytes, text).status != IconvDecoder::Status::Done) return std::nullopt;
-    decoder.Finish(text);
-    return text;
+    // Room for one unit a byte, which nearly every charset needs at most: the converter
+    // then fills the text in place, piece after piece.
+    result.text.reserve(bytes.size() + 16);
+    StreamDecoder decoder(charset, Encoding::Locale, 0);
+    for (qsizetype at = 0; at < bytes.size(); at += kDecodePiece) {
+        decoder.Feed(bytes.sliced(at, std::min(kDecodePiece, bytes.size() - at)), result.text);
+        if (decoder.error()) return {QString(), StrictDecode::End::Invalid};
+    }
+    // Only what the end leaves incomplete fails here: anything else failed on its piece.
+    decoder.Finish(result.text);
+    if (decoder.error()) result.end = StrictDecode::End::Cut;
+    return result;
+}
+
+std::optional<QString> DecodeStrictly(QByteArrayView bytes, const QByteArray& charset) {
+    StrictDecode decoded = DecodeAsFarAsValid(bytes, charset);
+    if (decoded.end != StrictDecode::End::Whole) return std::nullopt;
+    return std::move(decoded.text);
 }
 
 QString DecodeReplacing(QByteArrayView bytes, const QByteArray& charset) {
@@ -80,25 +137,36 @@ Decoded DecodeText(QByteArrayView bytes, QByteArrayView localeCharset) {
     switch (mark.encoding) {
     case Encoding::Utf8: {
         std::optional<QString> text = DecodeStrictly(body, "UTF-8");
-        if (!text) return {QString(), true};
-        return {std::move(*text)};
+        if (!text) return {QString(), true, "UTF-8"};
+        return {std::move(*text), false, "UTF-8"};
     }
     case Encoding::Utf16LE:
     case Encoding::Utf16BE: {
+        const bool little = mark.encoding == Encoding::Utf16LE;
         body.truncate(body.size() & ~qsizetype(1));
-        QStringDecoder decoder(mark.encoding == Encoding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-                               kFlags);
-        return {decoder.decode(body)};
+        QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, kFlags);
+        return {decoder.decode(body), false, little ? "UTF-16LE" : "UTF-16BE"};
     }
     case Encoding::Locale:
         break;
     }
     const QByteArray charset = localeCharset.toByteArray();
-    if (std::optional<QString> text = DecodeStrictly(body, charset)) return {std::move(*text)};
-    // A file from another system: Windows or an older Unix one, most likely.
-    if (const std::optional<QByteArray> legacy = JapaneseLegacyCharsetOf(body))
-        if (std::optional<QString> text = DecodeStrictly(body, *legacy)) return {std::move(*text)};
-    return {DecodeReplacing(body, charset)};
+    // A file from another system: Windows or an older Unix one, most likely. ISO-2022-JP
+    // first, as it is 7-bit and so valid in UTF-8 and in most other locales.
+    const bool escapes = HasJisEscape(body);
+    if (escapes)
+        if (std::optional<LegacyText> legacy = DecodeJapaneseLegacy(body)) return {std::move(legacy->text), false, legacy->charset};
+    StrictDecode local = DecodeAsFarAsValid(body, charset);
+    if (local.end == StrictDecode::End::Whole) return {std::move(local.text), false, charset};
+    // A file cut short (a download, a copy that stopped) is still the locale's.
+    if (local.end == StrictDecode::End::Cut) {
+        local.text.append(QChar(QChar::ReplacementCharacter));
+        return {std::move(local.text), false, charset, true};
+    }
+    local.text = QString();
+    if (!escapes)
+        if (std::optional<LegacyText> legacy = DecodeJapaneseLegacy(body)) return {std::move(legacy->text), false, legacy->charset};
+    return {DecodeReplacing(body, charset), false, charset, true};
 }
 
 }  // namespace textfile

@@ -30,14 +30,33 @@ bool MarkDecided(QByteArrayView head);
 struct Decoded {
     QString text;
     bool invalidUtf8 = false;  // the file has the UTF-8 mark but is not valid UTF-8
+    QByteArray charset;        // what the text was read as: UTF-8, UTF-16LE, UTF-16BE, the
+                               // locale's charset or a Japanese legacy one
+    bool replaced = false;     // bytes not valid in `charset` became U+FFFD
 };
 
 // Decodes a whole file's bytes, mark included, as the window reads a file. UTF-16 drops an
 // odd last byte and passes unpaired surrogates through. A U+FEFF right after the mark is
-// kept as text. Without a mark: the locale's charset when the whole file is valid there;
-// else the Japanese legacy charset it is valid in (JapaneseLegacyCharsetOf); else the
-// locale's charset with every byte that is not valid there replaced by U+FFFD.
+// kept as text. Without a mark, in this order: ISO-2022-JP when the bytes hold its escapes
+// and read as Japanese in it (it is 7-bit, so valid in most locales); the locale's charset
+// when the whole file is valid there, or all but a character cut off at the end (which
+// becomes one U+FFFD); the Japanese legacy charset the file reads as Japanese in
+// (DecodeJapaneseLegacy); else the locale's charset with every byte that is not valid there
+// replaced by U+FFFD.
 Decoded DecodeText(QByteArrayView bytes, QByteArrayView localeCharset);
+
+// How far bytes, without a mark, decode strictly in a charset.
+struct StrictDecode {
+    enum class End {
+        Whole,    // every byte
+        Cut,      // all but the last character, which the end cuts off
+        Invalid,  // stopped at a sequence that is not valid
+    };
+    QString text;  // Whole: the text; otherwise not to be relied on
+    End end;
+};
+
+StrictDecode DecodeAsFarAsValid(QByteArrayView bytes, const QByteArray& charset);
 
 // Whether the bytes, without a mark, are valid text in `charset` to their end.
 bool DecodesWhole(QByteArrayView bytes, const QByteArray& charset);

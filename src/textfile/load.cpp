@@ -8,12 +8,12 @@
 
 namespace textfile {
 
-QString LoadTextFile(const QString& path) { return LoadTextFile(path, LocaleCharset()); }
+LoadedText LoadTextFile(const QString& path) { return LoadTextFile(path, LocaleCharset()); }
 
-QString LoadTextFile(const QString& path, QByteArrayView charset) {
+LoadedText LoadTextFile(const QString& path, QByteArrayView charset) {
     Decoded decoded = DecodeText(ReadRegularFile(path), charset);
     if (decoded.invalidUtf8) throw Error(Access::Read, path, Cause::InvalidAfterMark, {.charset = "UTF-8"});
-    return ToCrLf(decoded.text);
+    return {ToCrLf(decoded.text), std::move(decoded.charset), decoded.replaced};
 }
 
 }  // namespace textfile

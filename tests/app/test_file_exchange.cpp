@@ -7,6 +7,7 @@
 #include "memo_text.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
@@ -57,6 +58,10 @@ private slots:
     void open_loadsConfirmedFile();
     void open_windowsFile_readsItsText();
     void open_cancelChangesNothing();
+    void open_showsWhatTheFileWasReadAs_data();
+    void open_showsWhatTheFileWasReadAs();
+    void open_failure_keepsTheRemark();
+    void charsetRemark_staysBesideTheButtons();
     void open_proposesLastConfirmedFile();
     void open_failure_reportsAndKeepsInput_data();
     void open_failure_reportsAndKeepsInput();
@@ -143,6 +148,66 @@ void FileExchangeTest::open_cancelChangesNothing() {
     form_->Open1->trigger();
     QCOMPARE(ReadMemoText(*form_->Memo_In), QStringLiteral("keep"));
     QVERIFY(errors_.isEmpty());
+}
+
+void FileExchangeTest::open_showsWhatTheFileWasReadAs_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("toolTip");  // after the path
+    QTest::newRow("the locale's") << QByteArray("かな") << "f.txt: UTF-8" << " を UTF-8 として読み込みました。";
+    QTest::newRow("windows'") << QByteArray("\x83\x65\x83\x58\x83\x67") << "f.txt: CP932（保存は UTF-8）"
+                              << " を Windows の Shift_JIS (CP932) として読み込みました。\n"
+                                 "「結果を保存」は UTF-8 (BOM 付き) で書き込みます。";
+    QTest::newRow("utf-16 by its mark") << QByteArray("\xFF\xFE\x4B\x30", 4) << "f.txt: UTF-16LE（保存は UTF-8）"
+                                        << " を UTF-16LE として読み込みました。\n"
+                                           "「結果を保存」は UTF-8 (BOM 付き) で書き込みます。";
+    QTest::newRow("bytes replaced") << QByteArray("caf\xE9 cr\xE8me") << "f.txt: UTF-8（読めないバイトを置換）"
+                                    << " を UTF-8 として読み込みました。\n"
+                                       "UTF-8 として読めないバイトは U+FFFD (\uFFFD) に置き換えました。";
+}
+
+// The tests run under a UTF-8 locale, which is what a save writes.
+void FileExchangeTest::open_showsWhatTheFileWasReadAs() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, label);
+    QFETCH(QString, toolTip);
+    QLabel* remark = form_->Label_Charset;
+    QVERIFY(!remark->isVisible());
+    WriteBytes(path("f.txt"), bytes);
+    answerDialogs({path("f.txt")});
+    form_->Open1->trigger();
+    QVERIFY(errors_.isEmpty());
+    QVERIFY(remark->isVisible());
+    QCOMPARE(remark->text(), label);
+    QCOMPARE(remark->toolTip(), path("f.txt") + toolTip);
+}
+
+void FileExchangeTest::open_failure_keepsTheRemark() {
+    WriteBytes(path("f.txt"), "\x83\x65\x83\x58\x83\x67");
+    answerDialogs({path("f.txt"), path("missing.txt")});
+    form_->Open1->trigger();
+    const QString before = form_->Label_Charset->toolTip();
+    form_->Open1->trigger();
+    QCOMPARE(errors_.size(), 1);
+    QCOMPARE(form_->Label_Charset->toolTip(), before);
+    QVERIFY(form_->Label_Charset->isVisible());
+}
+
+// In the free room after the buttons, whatever the window's size, and shortened to fit.
+void FileExchangeTest::charsetRemark_staysBesideTheButtons() {
+    const QString name = QStringLiteral("とても長い名前のファイルです、本当に長い名前のファイルです.txt");
+    WriteBytes(path(name), "かな");
+    form_->LoadIntoMemoIn(path(name));
+    QLabel* remark = form_->Label_Charset;
+    for (const QSize size : {QSize(764, 440), QSize(1000, 600), QSize(600, 300)}) {
+        form_->resize(size);
+        QTRY_COMPARE(form_->centralWidget()->width(), size.width());
+        QCOMPARE(remark->y(), form_->Button_Exc->y());
+        QVERIFY(remark->x() > form_->Button_Exc->geometry().right());
+        QVERIFY(remark->geometry().right() < form_->centralWidget()->width());
+        QVERIFY(remark->fontMetrics().horizontalAdvance(remark->text()) <= remark->width());
+        QVERIFY2(remark->text().startsWith(QStringLiteral("とて")) && remark->text().endsWith(QStringLiteral("t: UTF-8")), qPrintable(remark->text()));
+    }
 }
 
 void FileExchangeTest::open_proposesLastConfirmedFile() {

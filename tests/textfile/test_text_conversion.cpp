@@ -39,8 +39,12 @@ private slots:
     void positionOf_countsEveryLineBreak();
     void usableCharset_data();
     void usableCharset();
-    void chooseLegacyCharset_data();
-    void chooseLegacyCharset();
+    void readsAsJapanese_data();
+    void readsAsJapanese();
+    void rankLegacyReadings_data();
+    void rankLegacyReadings();
+    void japaneseLegacyCharsetOf_data();
+    void japaneseLegacyCharsetOf();
 };
 
 void TextConversionTest::decode_data() {
@@ -249,27 +253,103 @@ void TextConversionTest::usableCharset() {
     QCOMPARE(IsUtf8(UsableCharset(name)), utf8);
 }
 
-void TextConversionTest::chooseLegacyCharset_data() {
-    QTest::addColumn<QList<QByteArray>>("candidates");
+void TextConversionTest::readsAsJapanese_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("charset");
     QTest::addColumn<QByteArray>("detected");
-    QTest::addColumn<QByteArray>("chosen");  // empty: none
-    const QList<QByteArray> both{"CP932", "EUC-JP"};
-    QTest::newRow("no candidate") << QList<QByteArray>{} << QByteArray("SHIFT_JIS") << QByteArray();
-    QTest::newRow("one candidate, the detector says otherwise") << QList<QByteArray>{"CP932"} << QByteArray("WINDOWS-1252")
-                                                                << QByteArray("CP932");
-    QTest::newRow("detector names one") << both << QByteArray("EUC-JP") << QByteArray("EUC-JP");
-    QTest::newRow("detector's name in lower case") << both << QByteArray("euc-jp") << QByteArray("EUC-JP");
-    QTest::newRow("detector's shift_jis is cp932") << both << QByteArray("SHIFT_JIS") << QByteArray("CP932");
-    QTest::newRow("detector names none of them") << both << QByteArray("WINDOWS-1252") << QByteArray("CP932");
-    QTest::newRow("detector has no answer") << QList<QByteArray>{"EUC-JP", "ISO-2022-JP"} << QByteArray()
-                                            << QByteArray("EUC-JP");
+    QTest::addColumn<bool>("japanese");
+    const QByteArray cp932 = "CP932";
+    const QByteArray eucJp = "EUC-JP";
+    QTest::newRow("kana") << QStringLiteral("はい") << eucJp << QByteArray() << true;
+    // What the detector falls back on for a few bytes it cannot place.
+    QTest::newRow("kana outweigh a single-byte guess") << QStringLiteral("テスト") << eucJp << QByteArray("WINDOWS-1252") << true;
+    QTest::newRow("kanji alone") << QStringLiteral("漢字の読み方") << cp932 << QByteArray() << true;
+    QTest::newRow("kanji alone, single-byte guess") << QStringLiteral("日本") << cp932 << QByteArray("WINDOWS-1252") << false;
+    QTest::newRow("symbols alone") << QStringLiteral("～①") << cp932 << QByteArray() << true;
+    QTest::newRow("half-width katakana words with kana") << QStringLiteral("ﾃｽﾄです") << cp932 << QByteArray() << true;
+    QTest::newRow("half-width katakana with kanji only") << QStringLiteral("ﾃｽﾄ用") << cp932 << QByteArray() << false;
+    QTest::newRow("half-width katakana alone") << QStringLiteral("ｱｲｳ") << cp932 << QByteArray() << false;
+    QTest::newRow("half-width katakana, detector agrees") << QStringLiteral("ｱｲｳ") << cp932 << QByteArray("SHIFT_JIS") << true;
+    // UTF-8 Japanese read in CP932.
+    QTest::newRow("lone half-width katakana among kanji") << QStringLiteral("縺薙ｓ縺ｫ縺｡縺ｯ") << cp932 << QByteArray() << false;
+    QTest::newRow("lone half-width katakana, even with kana and the detector")
+        << QStringLiteral("縺ゅ≠縺ｫ") << cp932 << QByteArray("SHIFT_JIS") << false;
+    QTest::newRow("C1 control") << QStringLiteral("Hello\u0093 world") << eucJp << QByteArray() << false;
+    QTest::newRow("C1 control beside kana") << QStringLiteral("あ\u0085") << eucJp << QByteArray("EUC-JP") << false;
+    QTest::newRow("NUL") << QStringLiteral("あ") + QChar(0) << eucJp << QByteArray() << false;
+    QTest::newRow("private use") << QStringLiteral("ﾀ bient\uE0F4t") << cp932 << QByteArray() << false;
+    QTest::newRow("private use with kana") << QStringLiteral("あ\uE000") << cp932 << QByteArray() << false;
+    QTest::newRow("private use, detector agrees") << QStringLiteral("あ\uE000") << cp932 << QByteArray("SHIFT_JIS") << true;
+    QTest::newRow("kanji, detector says chinese") << QStringLiteral("我今天去学校。") << eucJp << QByteArray("GB18030") << false;
+    QTest::newRow("kana, detector says korean") << QStringLiteral("あいう") << eucJp << QByteArray("UHC") << false;
+    QTest::newRow("kana, detector says utf-16") << QStringLiteral("あい") << eucJp << QByteArray("UTF-16") << false;
+    // The detector's guess for CP932's ﾃｽﾄです, which is not valid UTF-8.
+    QTest::newRow("kana outweigh a utf-8 guess") << QStringLiteral("ﾃｽﾄです") << cp932 << QByteArray("UTF-8") << true;
+    QTest::newRow("kanji alone, utf-8 guess") << QStringLiteral("漢字") << cp932 << QByteArray("UTF-8") << false;
+    QTest::newRow("detector names the other japanese charset") << QStringLiteral("あ") << cp932 << QByteArray("EUC-JP") << true;
+    QTest::newRow("ascii only") << QStringLiteral("plain text") << cp932 << QByteArray() << false;
+    QTest::newRow("ascii only, detector agrees") << QStringLiteral("plain text") << cp932 << QByteArray("SHIFT_JIS") << false;
+    QTest::newRow("kanji outside the basic plane") << QStringLiteral("𠮷野") << eucJp << QByteArray() << true;
 }
 
-void TextConversionTest::chooseLegacyCharset() {
-    QFETCH(QList<QByteArray>, candidates);
+void TextConversionTest::readsAsJapanese() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, charset);
     QFETCH(QByteArray, detected);
-    QFETCH(QByteArray, chosen);
-    QCOMPARE(ChooseLegacyCharset(candidates, detected).value_or(QByteArray()), chosen);
+    QFETCH(bool, japanese);
+    QCOMPARE(ReadsAsJapanese(TraitsOf(text), charset, detected), japanese);
+}
+
+void TextConversionTest::rankLegacyReadings_data() {
+    QTest::addColumn<QStringList>("texts");  // as read in CP932, EUC-JP; empty: does not decode
+    QTest::addColumn<QByteArray>("detected");
+    QTest::addColumn<QList<QByteArray>>("ranked");
+    using Charsets = QList<QByteArray>;
+    QTest::newRow("none decodes") << QStringList{QString(), QString()} << QByteArray("SHIFT_JIS") << Charsets{};
+    QTest::newRow("none reads as japanese") << QStringList{QStringLiteral("･ﾆ･ｹ"), QStringLiteral("\u0082")} << QByteArray()
+                                            << Charsets{};
+    QTest::newRow("only euc-jp reads as japanese") << QStringList{QStringLiteral("･ﾆ･ｹ･ﾈ"), QStringLiteral("テスト")}
+                                                   << QByteArray("WINDOWS-1252") << Charsets{"EUC-JP"};
+    QTest::newRow("the detector's first") << QStringList{QStringLiteral("漢字漢字"), QStringLiteral("漢字")}
+                                          << QByteArray("EUC-JP") << Charsets{"EUC-JP", "CP932"};
+    QTest::newRow("shift_jis is cp932") << QStringList{QStringLiteral("漢字"), QStringLiteral("漢字漢字")}
+                                        << QByteArray("SHIFT_JIS") << Charsets{"CP932", "EUC-JP"};
+    QTest::newRow("then the more japanese") << QStringList{QStringLiteral("漢字"), QStringLiteral("かな漢字")} << QByteArray()
+                                            << Charsets{"EUC-JP", "CP932"};
+    QTest::newRow("then windows' first") << QStringList{QStringLiteral("漢字"), QStringLiteral("字漢")} << QByteArray()
+                                         << Charsets{"CP932", "EUC-JP"};
+}
+
+void TextConversionTest::rankLegacyReadings() {
+    QFETCH(QStringList, texts);
+    QFETCH(QByteArray, detected);
+    QFETCH(QList<QByteArray>, ranked);
+    const QList<QByteArray> charsets{"CP932", "EUC-JP"};
+    QList<LegacyReading> readings;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        if (!texts[i].isEmpty()) readings << LegacyReading{charsets[i], TraitsOf(texts[i])};
+    QCOMPARE(RankLegacyReadings(readings, detected), ranked);
+}
+
+void TextConversionTest::japaneseLegacyCharsetOf_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("charset");  // empty: none
+    QTest::newRow("cp932") << QByteArray("\x83\x65\x83\x58\x83\x67") << QByteArray("CP932");
+    QTest::newRow("short euc-jp") << QByteArray("\xA5\xC6\xA5\xB9\xA5\xC8") << QByteArray("EUC-JP");
+    QTest::newRow("iso-2022-jp") << QByteArray("\x1B$B%F%9%H\x1B(B") << QByteArray("ISO-2022-JP");
+    QTest::newRow("ascii") << QByteArray("plain text\n") << QByteArray();
+    QTest::newRow("escapes of a terminal") << QByteArray("\x1B[1mbold\x1B[0m") << QByteArray();
+    QTest::newRow("latin-1") << QByteArray("\xC0 bient\xF4t") << QByteArray();
+    // UTF-8 that starts inside a character: CP932 reads it as kanji and lone half-width
+    // katakana.
+    QTest::newRow("utf-8 from mid-character") << QStringLiteral("こんにちは、世界のみなさん").toUtf8().sliced(1) << QByteArray();
+    QTest::newRow("cp932 cut in its last character") << QByteArray("\x83\x65\x83\x58\x83") << QByteArray();
+}
+
+void TextConversionTest::japaneseLegacyCharsetOf() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, charset);
+    QCOMPARE(JapaneseLegacyCharsetOf(bytes).value_or(QByteArray()), charset);
 }
 
 QTEST_GUILESS_MAIN(TextConversionTest)

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <iconv.h>
 #include <functional>
 #include <new>
 #include <sys/resource.h>
@@ -28,6 +29,27 @@ using namespace textfile;
 
 using namespace test_support;
 
+namespace {
+
+// A fixture in another charset, made by the system's converter (as `iconv -t` would).
+QByteArray Encoded(const QString& text, const char* charset) {
+    const QByteArray utf8 = text.toUtf8();
+    const iconv_t cd = ::iconv_open(charset, "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) qFatal("no converter to %s", charset);
+    QByteArray out(utf8.size() * 4 + 16, Qt::Uninitialized);
+    char* in = const_cast<char*>(utf8.constData());
+    std::size_t inLeft = std::size_t(utf8.size());
+    char* to = out.data();
+    std::size_t toLeft = std::size_t(out.size());
+    if (::iconv(cd, &in, &inLeft, &to, &toLeft) == std::size_t(-1) || ::iconv(cd, nullptr, nullptr, &to, &toLeft) == std::size_t(-1))
+        qFatal("%s cannot hold the fixture", charset);
+    ::iconv_close(cd);
+    out.truncate(out.size() - qsizetype(toLeft));
+    return out;
+}
+
+}  // namespace
+
 
 class TextFilesTest : public QObject {
     Q_OBJECT
@@ -37,6 +59,8 @@ private slots:
 
     void load_decodesAndNormalises_data();
     void load_decodesAndNormalises();
+    void load_fileFromAnotherSystem_data();
+    void load_fileFromAnotherSystem();
     void load_binaryFile_isReplacedNotRefused_data();
     void load_binaryFile_isReplacedNotRefused();
     void load_refusesWithOpenMessage_data();
@@ -82,7 +106,87 @@ void TextFilesTest::load_decodesAndNormalises() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     WriteBytes(path("in.txt"), bytes);
-    QCOMPARE(LoadTextFile(path("in.txt"), "UTF-8"), text);
+    QCOMPARE(LoadTextFile(path("in.txt"), "UTF-8").text, text);
+}
+
+void TextFilesTest::load_fileFromAnotherSystem_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QByteArray>("charset");  // what the file is read as
+    QTest::addColumn<QString>("text");        // empty: the locale's replacing decode
+    const QByteArray utf8 = "UTF-8";
+    const QString sentence = QStringLiteral("日本語のテキストです。このファイルは古いシステムで作りました。\n");
+    // Japanese, in each legacy charset, short ones included: read as what reads as Japanese.
+    QTest::newRow("cp932") << Encoded(sentence, "CP932") << utf8 << QByteArray("CP932") << sentence;
+    QTest::newRow("cp932's own ～ and ①") << Encoded(QStringLiteral("～①"), "CP932") << utf8 << QByteArray("CP932")
+                                         << QStringLiteral("～①");
+    QTest::newRow("short cp932") << Encoded(QStringLiteral("はい"), "CP932") << utf8 << QByteArray("CP932")
+                                 << QStringLiteral("はい");
+    QTest::newRow("cp932 in half-width katakana and kana") << Encoded(QStringLiteral("ﾃｽﾄです"), "CP932") << utf8
+                                                          << QByteArray("CP932") << QStringLiteral("ﾃｽﾄです");
+    QTest::newRow("euc-jp") << Encoded(sentence, "EUC-JP") << utf8 << QByteArray("EUC-JP") << sentence;
+    QTest::newRow("short euc-jp テスト") << Encoded(QStringLiteral("テスト"), "EUC-JP") << utf8 << QByteArray("EUC-JP")
+                                      << QStringLiteral("テスト");
+    QTest::newRow("short euc-jp はい") << Encoded(QStringLiteral("はい"), "EUC-JP") << utf8 << QByteArray("EUC-JP")
+                                    << QStringLiteral("はい");
+    QTest::newRow("iso-2022-jp") << Encoded(sentence, "ISO-2022-JP") << utf8 << QByteArray("ISO-2022-JP") << sentence;
+    QTest::newRow("short iso-2022-jp") << Encoded(QStringLiteral("テスト"), "ISO-2022-JP") << utf8
+                                       << QByteArray("ISO-2022-JP") << QStringLiteral("テスト");
+    QTest::newRow("iso-2022-jp under shift_jis") << Encoded(sentence, "ISO-2022-JP") << QByteArray("SHIFT_JIS")
+                                                 << QByteArray("ISO-2022-JP") << sentence;
+    QTest::newRow("cp932 under euc-jp") << Encoded(sentence, "CP932") << QByteArray("EUC-JP") << QByteArray("CP932")
+                                        << sentence;
+    QTest::newRow("euc-jp under shift_jis") << Encoded(sentence, "EUC-JP") << QByteArray("SHIFT_JIS")
+                                            << QByteArray("EUC-JP") << sentence;
+    // Valid in the locale's charset, which the system's own files are in: read in it.
+    QTest::newRow("valid under shift_jis") << Encoded(QStringLiteral("テスト"), "EUC-JP") << QByteArray("SHIFT_JIS")
+                                           << QByteArray("SHIFT_JIS") << QStringLiteral("･ﾆ･ｹ･ﾈ");
+    // Larger than the sample the candidates are ranked on, with a long English start.
+    const QString preamble = QString(QStringLiteral("This line is plain ASCII.\n")).repeated(4000);
+    QTest::newRow("large euc-jp") << Encoded(preamble + sentence.repeated(2000), "EUC-JP") << utf8 << QByteArray("EUC-JP")
+                                  << preamble + sentence.repeated(2000);
+    QTest::newRow("large cp932") << Encoded(sentence.repeated(3000), "CP932") << utf8 << QByteArray("CP932")
+                                 << sentence.repeated(3000);
+    // Not Japanese: the locale's charset, with what it cannot read replaced.
+    QTest::newRow("utf-8 cut in its last character") << QByteArray("こんにちは。").chopped(2) << utf8 << utf8
+                                                     << QStringLiteral("こんにちは\uFFFD");
+    QTest::newRow("euc-jp locale, cut in its last character") << Encoded(QStringLiteral("テスト"), "EUC-JP").chopped(1)
+                                                              << QByteArray("EUC-JP") << QByteArray("EUC-JP")
+                                                              << QStringLiteral("テス\uFFFD");
+    QTest::newRow("latin-1") << Encoded(QStringLiteral("À bientôt, mon ami.\n"), "ISO-8859-1") << utf8 << utf8 << QString();
+    QTest::newRow("short latin-1") << Encoded(QStringLiteral("À bientôt"), "ISO-8859-1") << utf8 << utf8 << QString();
+    QTest::newRow("windows-1252 smart quotes")
+        << Encoded(QStringLiteral("“Hello” – she said… ‘twice’.\n"), "CP1252") << utf8 << utf8 << QString();
+    QTest::newRow("windows-1252 accents") << Encoded(QStringLiteral("Café déjà vu — naïve façade.\n"), "CP1252") << utf8
+                                          << utf8 << QString();
+    QTest::newRow("big5") << Encoded(QStringLiteral("我們今天去學校。"), "BIG5") << utf8 << utf8 << QString();
+    QTest::newRow("gbk") << Encoded(QStringLiteral("我们今天去学校。"), "GBK") << utf8 << utf8 << QString();
+    QTest::newRow("short gbk") << Encoded(QStringLiteral("中文"), "GBK") << utf8 << utf8 << QString();
+    QTest::newRow("euc-kr") << Encoded(QStringLiteral("안녕하세요. 반갑습니다."), "EUC-KR") << utf8 << utf8 << QString();
+    QTest::newRow("short euc-kr") << Encoded(QStringLiteral("안녕"), "EUC-KR") << utf8 << utf8 << QString();
+    QTest::newRow("utf-16le without a mark") << Encoded(QStringLiteral("こんにちは"), "UTF-16LE") << utf8 << utf8 << QString();
+    // UTF-8 damaged in the middle reads in CP932 as kanji and lone half-width katakana.
+    QTest::newRow("utf-8 with a byte lost") << QByteArray("こんにちは、あいうえお").remove(4, 1) << utf8 << utf8 << QString();
+    QTest::newRow("large latin-1") << Encoded(QStringLiteral("Façade à la française.\n").repeated(5000), "ISO-8859-1")
+                                   << utf8 << utf8 << QString();
+}
+
+// Through the load code, as the window opens a file.
+void TextFilesTest::load_fileFromAnotherSystem() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, locale);
+    QFETCH(QByteArray, charset);
+    QFETCH(QString, text);
+    WriteBytes(path("in.txt"), bytes);
+    const LoadedText loaded = LoadTextFile(path("in.txt"), locale);
+    QCOMPARE(loaded.charset, charset);
+    if (text.isEmpty()) {
+        QCOMPARE(loaded.text, ToCrLf(DecodeReplacing(bytes, locale)));
+        QVERIFY(loaded.replaced);
+    } else {
+        QCOMPARE(loaded.text, ToCrLf(text));
+        QCOMPARE(loaded.replaced, text.contains(QChar(QChar::ReplacementCharacter)));
+    }
 }
 
 void TextFilesTest::load_binaryFile_isReplacedNotRefused_data() {
@@ -101,7 +205,7 @@ void TextFilesTest::load_binaryFile_isReplacedNotRefused() {
     rng.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
     bytes[0] = 'x';  // no mark
     WriteBytes(path("random.bin"), bytes);
-    const QString text = LoadTextFile(path("random.bin"), charset);
+    const QString text = LoadTextFile(path("random.bin"), charset).text;
     QCOMPARE(text, ToCrLf(DecodeReplacing(bytes, charset)));
     QVERIFY(text.contains(QChar(QChar::ReplacementCharacter)));
 }
