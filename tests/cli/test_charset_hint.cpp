@@ -59,6 +59,11 @@ void CharsetHintTest::hint_data() {
     QTest::newRow("euc-jp from a pipe under utf-8") << Iconv(kText, "EUC-JP") << QByteArray("UTF-8") << "pipe"
                                                     << QByteArray("EUC-JP");
     QTest::newRow("utf-8 file under shift_jis") << kText.toUtf8() << QByteArray("SHIFT_JIS") << "file" << QByteArray("UTF-8");
+    // Text of another language that happens to decode in a Japanese charset: no hint.
+    QTest::newRow("latin-1 under utf-8") << Iconv(QStringLiteral("À bientôt, Hélène !\n"), "ISO-8859-1")
+                                         << QByteArray("UTF-8") << "file" << QByteArray();
+    QTest::newRow("greek under utf-8") << Iconv(QStringLiteral("Καλημέρα κόσμε\n"), "ISO-8859-7") << QByteArray("UTF-8")
+                                       << "file" << QByteArray();
     // The detector's answer, but the file is not valid there: no hint.
     QTest::newRow("cut off at the end of a file") << cp932 + '\x82' << QByteArray("UTF-8") << "file" << QByteArray();
     QTest::newRow("cut off at the end of a pipe") << cp932 + '\x82' << QByteArray("UTF-8") << "pipe" << QByteArray();
