@@ -18,22 +18,31 @@ void ReadWordMemory::Remember(Word word) {
     words.insert(at, std::move(word));
 }
 
-void ReadWordMemory::Changed(int position, int removed, int added) {
+void ReadWordMemory::Changed(int position, int removed, int added, const StandsAt& stands) {
     if (current_->empty()) return;
     const int changeEnd = position + removed;
+    const int moved = added - removed;
     // Nothing to do for words before the change, which is where typing usually happens
     // last: only the words from the change on are looked at.
     const auto first = std::lower_bound(current_->begin(), current_->end(), position,
-                                         [](const Word& w, int place) { return w.end() <= place; });
+                                        [](const Word& w, int place) { return w.end() <= place; });
     if (first == current_->end()) return;
     const auto skip = first - current_->begin();
     Words& words = own();
     const auto from = words.begin() + skip;
-    // From here on, a word that starts before the change ends is reached by it; one that
-    // starts where it ends (an insertion just before it) only moves.
-    const auto reached = std::remove_if(from, words.end(), [&](const Word& w) { return w.start < changeEnd; });
-    words.erase(reached, words.end());
-    for (auto it = from; it != words.end(); ++it) it->start += added - removed;
+    // The words the change reaches: from here on, those that start before it ends (one
+    // that starts where it ends, an insertion just before it, only moves).
+    const auto after = std::lower_bound(from, words.end(), changeEnd,
+                                        [](const Word& w, int place) { return w.start < place; });
+    auto kept = from;
+    while (kept != after && stands(kept->reading, kept->start)) ++kept;
+    const int keptEnd = kept == from ? position : std::prev(kept)->end();
+    auto movedFrom = after;
+    while (movedFrom != kept && std::prev(movedFrom)->start + moved >= keptEnd &&
+           stands(std::prev(movedFrom)->reading, std::prev(movedFrom)->start + moved))
+        --movedFrom;
+    for (auto it = movedFrom; it != words.end(); ++it) it->start += moved;
+    words.erase(kept, movedFrom);
 }
 
 const ReadWordMemory::Word* ReadWordMemory::At(int position) const {

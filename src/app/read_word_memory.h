@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The words of a text area that the reading step replaced, each with what it was, so that
@@ -23,9 +25,15 @@ public:
     // `word` was just written in place of `original`; a word it overlaps is forgotten.
     void Remember(Word word);
 
+    // Whether `reading` stands at `start` in the text as it is now.
+    using StandsAt = std::function<bool(std::u16string_view reading, int start)>;
+
     // At `position`, `removed` characters gave way to `added`: the words after it move, a
-    // word it reaches into is forgotten. Bordering a word changes nothing of it.
-    void Changed(int position, int removed, int added);
+    // word it reaches into is forgotten. Bordering a word changes nothing of it. The span
+    // may be told wider than what changed (a text area tells a whole line for a typed
+    // character): of the words within it, those still standing where they stood before
+    // it, and after them those standing where the change moved them, are kept.
+    void Changed(int position, int removed, int added, const StandsAt& stands);
 
     // The word at caret `position`: the one it stands in or before, else the one ending
     // there; nullptr when there is none.

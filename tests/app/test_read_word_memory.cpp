@@ -18,16 +18,24 @@ public:
 
     const QString& text() const { return history_[done_]; }
 
-    // A new undo step (merged: the same step goes on, as typed characters do).
-    void edit(int position, int removed, const QString& added, bool merged = false) {
+    // A new undo step (merged: the same step goes on, as typed characters do). Told as
+    // the whole text's change when `wide`, as a text area tells a typed character.
+    void edit(int position, int removed, const QString& added, bool merged = false, bool wide = false) {
         if (!merged) {
             memory.StepAdded();
             history_.resize(done_ + 1);
             history_.push_back(text());
             ++done_;
         }
+        const int before = int(text().size());
         history_[done_].replace(position, removed, added);
-        memory.Changed(position, removed, int(added.size()));
+        const auto stands = [this](std::u16string_view reading, int start) {
+            return text().mid(start, qsizetype(reading.size())) == Q(std::u16string(reading));
+        };
+        if (wide)
+            memory.Changed(0, before, int(text().size()), stands);
+        else
+            memory.Changed(position, removed, int(added.size()), stands);
     }
     // `from` replaced by `to` where it first stands, as choosing a reading does.
     void choose(const QString& from, const QString& to) {
@@ -86,7 +94,8 @@ void ReadWordMemoryTest::follows_data() {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("shown");
     // A>B: chooses reading B for A; +N:X types X at N (+N+:X in the same undo step);
-    // -N:K deletes K characters at N; undo, redo.
+    // -N:K deletes K characters at N; ~ before an edit tells it as the whole text's; undo,
+    // redo.
     QTest::newRow("a reading remembers its kanji") << "今日は晴れ" << "今日>きょう" << "[きょう|今日]は晴れ";
     QTest::newRow("words after an edit move with it")
         << "今日は晴れ" << "今日>きょう 晴れ>はれ +0:朝 -4:1" << "朝[きょう|今日][はれ|晴れ]";
@@ -110,6 +119,13 @@ void ReadWordMemoryTest::follows_data() {
     QTest::newRow("a new step drops what could be redone")
         << "今日は晴れ" << "今日>きょう 晴れ>はれ undo +0:朝 redo" << "朝[きょう|今日]は晴れ";
     QTest::newRow("a reading equal to the word is not remembered") << "今日" << "今日>今日" << "今日";
+    QTest::newRow("told wide: typing into a word ends it only")
+        << "今日は晴れ、東京" << "今日>きょう 晴れ>はれ 東京>とうきょう ~+5:x"
+        << "[きょう|今日]ははxれ、[とうきょう|東京]";
+    QTest::newRow("told wide: typing between words moves those after")
+        << "今日は晴れ" << "今日>きょう 晴れ>はれ ~+3:x ~-0:1" << "ょうxは[はれ|晴れ]";
+    QTest::newRow("told wide: a repeated word is kept once")
+        << "今日今日" << "今日>きょう 今日>きょう ~-0:3" << "[きょう|今日]";
 }
 
 void ReadWordMemoryTest::follows() {
@@ -117,7 +133,7 @@ void ReadWordMemoryTest::follows() {
     QFETCH(QString, steps);
     QFETCH(QString, shown);
     Area area(text);
-    for (const QString& step : steps.split(' ')) {
+    for (QString step : steps.split(' ')) {
         if (step == "undo") {
             area.undo();
         } else if (step == "redo") {
@@ -125,13 +141,15 @@ void ReadWordMemoryTest::follows() {
         } else if (step.contains('>')) {
             area.choose(step.section('>', 0, 0), step.section('>', 1));
         } else {
+            const bool wide = step.startsWith('~');
+            if (wide) step.remove(0, 1);
             const QString place = step.mid(1).section(':', 0, 0);
             const QString what = step.section(':', 1);
             const int position = place.chopped(place.endsWith('+') ? 1 : 0).toInt();
             if (step[0] == '+')
-                area.edit(position, 0, what, place.endsWith('+'));
+                area.edit(position, 0, what, place.endsWith('+'), wide);
             else
-                area.edit(position, what.toInt(), QString());
+                area.edit(position, what.toInt(), QString(), false, wide);
         }
     }
     QCOMPARE(area.shown(), shown);
