@@ -203,7 +203,7 @@ void TForm1::connectUndo() {
     for (const auto& [memo, area] : areas) {
         connect(memo->document(), &QTextDocument::undoCommandAdded, this, [this, area] {
             undoLinks_.Added(area, replacing_);
-            if (area == LinkedUndo::Area::In) readWords_.StepAdded();
+            if (area == LinkedUndo::Area::In) followWords([this] { readWords_.StepAdded(); });
         });
         connect(memo, &MemoEdit::undoAsked, this, [this] { guarded([this] { undoOrRedo(true); }); });
         connect(memo, &MemoEdit::redoAsked, this, [this] { guarded([this] { undoOrRedo(false); }); });
@@ -214,10 +214,12 @@ void TForm1::connectUndo() {
     connect(Memo_In->document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
         if (undoingIn_) return;
         const QTextDocument& document = *Memo_In->document();
-        readWords_.Changed(position, removed, added, [&document](std::u16string_view reading, int start) {
-            for (std::size_t i = 0; i < reading.size(); ++i)
-                if (document.characterAt(start + int(i)).unicode() != reading[i]) return false;
-            return true;
+        followWords([&] {
+            readWords_.Changed(position, removed, added, [&document](std::u16string_view reading, int start) {
+                for (std::size_t i = 0; i < reading.size(); ++i)
+                    if (document.characterAt(start + int(i)).unicode() != reading[i]) return false;
+                return true;
+            });
         });
     });
     auto* undo = new QShortcut(this);
@@ -248,14 +250,14 @@ void TForm1::undoOrRedo(bool undo) {
                 memo->undo();
             }
             undoLinks_.Undone(area);
-            if (in) readWords_.Undone();
+            if (in) followWords([this] { readWords_.Undone(); });
         } else if (!undo && memo->document()->isRedoAvailable()) {
             {
                 const QScopedValueRollback moving(undoingIn_, in);
                 memo->redo();
             }
             undoLinks_.Redone(area);
-            if (in) readWords_.Redone();
+            if (in) followWords([this] { readWords_.Redone(); });
         }
     }
 }
@@ -265,6 +267,17 @@ void TForm1::asReplacement(Writes&& writes) {
     replacing_ = undoLinks_.NewReplacement();
     const auto done = qScopeGuard([this] { replacing_ = 0; });
     writes();
+}
+
+// Called while the area changes, where no message can be shown: a memory that could not
+// follow (no memory left) may be out of step, which the menu finds out, since it offers
+// only a word whose reading still stands where it is remembered.
+template <typename Follow>
+void TForm1::followWords(Follow&& follow) noexcept {
+    try {
+        follow();
+    } catch (...) {
+    }
 }
 
 template <typename Handler>
@@ -440,6 +453,8 @@ void TForm1::addK1(QMenu& menu) {
 // Where each word read now stands in Memo_In, `source` having started at `base`: after
 // the readings before it, and with each CR LF of the source one line break in the area.
 void TForm1::rememberReadWords(const QString& source, const std::vector<reading::ReadWord>& words, int base) {
+    std::vector<ReadWordMemory::Word> read;
+    read.reserve(words.size());
     qsizetype grown = 0;
     qsizetype breaks = 0;
     std::size_t scanned = 0;
@@ -447,9 +462,10 @@ void TForm1::rememberReadWords(const QString& source, const std::vector<reading:
         breaks += QStringView(source).mid(qsizetype(scanned), qsizetype(word.start - scanned)).count(u"\r\n");
         scanned = word.start;
         const int start = int(base + qsizetype(word.start) + grown - breaks);
-        readWords_.Remember({start, word.reading, std::u16string(View(source).substr(word.start, word.length))});
+        read.push_back({start, word.reading, std::u16string(View(source).substr(word.start, word.length))});
         grown += qsizetype(word.reading.size()) - qsizetype(word.length);
     }
+    readWords_.Remember(std::move(read));
 }
 
 // A separate step from the translation, so that the user can correct a misread name in

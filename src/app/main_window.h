@@ -109,6 +109,10 @@ private:
     void replaceWord(int start, const QString& written, const QString& replacement, const QString& original);
     void rememberReadWords(const QString& source, const std::vector<reading::ReadWord>& words, int base);
 
+    // Keeps readWords_ in step with Memo_In, from within its changes.
+    template <typename Follow>
+    void followWords(Follow&& follow) noexcept;
+
     // The edge of every handler: a failure is shown in the error box and goes no further.
     template <typename Handler>
     void guarded(Handler&& handler) noexcept;

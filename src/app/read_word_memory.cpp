@@ -2,38 +2,70 @@
 
 #include <algorithm>
 
-ReadWordMemory::Words& ReadWordMemory::own() {
-    if (current_.use_count() > 1) current_ = std::make_shared<Words>(*current_);
-    return *current_;
+namespace {
+
+using Word = ReadWordMemory::Word;
+
+// The first word ending after `place`.
+template <typename Words>
+auto FirstEndingAfter(Words& words, int place) {
+    return std::lower_bound(words.begin(), words.end(), place, [](const Word& w, int at) { return w.end() <= at; });
+}
+
+}  // namespace
+
+void ReadWordMemory::apply(const Edit& edit) {
+    const auto at = words_.begin() + std::ptrdiff_t(edit.index);
+    words_.erase(at, at + std::ptrdiff_t(edit.taken.size()));
+    words_.insert(words_.begin() + std::ptrdiff_t(edit.index), edit.put.begin(), edit.put.end());
+    for (std::size_t i = edit.movedFrom; i < words_.size(); ++i) words_[i].start += edit.moved;
+}
+
+void ReadWordMemory::revert(const Edit& edit) {
+    for (std::size_t i = edit.movedFrom; i < words_.size(); ++i) words_[i].start -= edit.moved;
+    const auto at = words_.begin() + std::ptrdiff_t(edit.index);
+    words_.erase(at, at + std::ptrdiff_t(edit.put.size()));
+    words_.insert(words_.begin() + std::ptrdiff_t(edit.index), edit.taken.begin(), edit.taken.end());
+}
+
+// Before the first step there is nothing to take back to.
+void ReadWordMemory::record(Edit edit) {
+    apply(edit);
+    if (done_ > 0) steps_[done_ - 1].push_back(std::move(edit));
 }
 
 void ReadWordMemory::Remember(Word word) {
-    if (word.reading.empty() || word.reading == word.original) return;
-    Words& words = own();
-    const int start = word.start;
-    const int end = word.end();
-    std::erase_if(words, [&](const Word& w) { return w.start < end && start < w.end(); });
-    const auto at = std::lower_bound(words.begin(), words.end(), start,
-                                     [](const Word& w, int place) { return w.start < place; });
-    words.insert(at, std::move(word));
+    std::vector<Word> words;
+    words.push_back(std::move(word));
+    Remember(std::move(words));
+}
+
+void ReadWordMemory::Remember(std::vector<Word> words) {
+    std::erase_if(words, [](const Word& w) { return w.reading.empty() || w.reading == w.original; });
+    if (words.empty()) return;
+    const int start = words.front().start;
+    const int end = words.back().end();
+    Edit edit;
+    const auto from = FirstEndingAfter(words_, start);
+    const auto to = std::lower_bound(from, words_.end(), end, [](const Word& w, int at) { return w.start < at; });
+    edit.index = std::size_t(from - words_.begin());
+    edit.taken.assign(from, to);
+    edit.put = std::move(words);
+    edit.movedFrom = words_.size();
+    record(std::move(edit));
 }
 
 void ReadWordMemory::Changed(int position, int removed, int added, const StandsAt& stands) {
-    if (current_->empty()) return;
     const int changeEnd = position + removed;
     const int moved = added - removed;
-    // Nothing to do for words before the change, which is where typing usually happens
+    // Words before the change stay as they are, which is where typing usually happens
     // last: only the words from the change on are looked at.
-    const auto first = std::lower_bound(current_->begin(), current_->end(), position,
-                                        [](const Word& w, int place) { return w.end() <= place; });
-    if (first == current_->end()) return;
-    const auto skip = first - current_->begin();
-    Words& words = own();
-    const auto from = words.begin() + skip;
+    const auto from = FirstEndingAfter(words_, position);
+    if (from == words_.end()) return;
     // The words the change reaches: from here on, those that start before it ends (one
     // that starts where it ends, an insertion just before it, only moves).
-    const auto after = std::lower_bound(from, words.end(), changeEnd,
-                                        [](const Word& w, int place) { return w.start < place; });
+    const auto after = std::lower_bound(from, words_.end(), changeEnd,
+                                        [](const Word& w, int at) { return w.start < at; });
     auto kept = from;
     while (kept != after && stands(kept->reading, kept->start)) ++kept;
     const int keptEnd = kept == from ? position : std::prev(kept)->end();
@@ -41,42 +73,44 @@ void ReadWordMemory::Changed(int position, int removed, int added, const StandsA
     while (movedFrom != kept && std::prev(movedFrom)->start + moved >= keptEnd &&
            stands(std::prev(movedFrom)->reading, std::prev(movedFrom)->start + moved))
         --movedFrom;
-    for (auto it = movedFrom; it != words.end(); ++it) it->start += moved;
-    words.erase(kept, movedFrom);
+    if (kept == movedFrom && (moved == 0 || movedFrom == words_.end())) return;
+    Edit edit;
+    edit.index = std::size_t(kept - words_.begin());
+    edit.taken.assign(kept, movedFrom);
+    edit.movedFrom = edit.index;
+    edit.moved = moved;
+    record(std::move(edit));
 }
 
 const ReadWordMemory::Word* ReadWordMemory::At(int position) const {
-    const auto it = std::lower_bound(current_->begin(), current_->end(), position,
-                                     [](const Word& w, int place) { return w.end() <= place; });
-    if (it != current_->end() && it->start <= position) return &*it;
-    if (it != current_->begin() && std::prev(it)->end() == position) return &*std::prev(it);
+    const auto it = FirstEndingAfter(words_, position);
+    if (it != words_.end() && it->start <= position) return &*it;
+    if (it != words_.begin() && std::prev(it)->end() == position) return &*std::prev(it);
     return nullptr;
 }
 
 std::vector<ReadWordMemory::Word> ReadWordMemory::Within(int from, int to) const {
     std::vector<Word> found;
-    for (const Word& word : *current_)
-        if (word.start >= from && word.end() <= to) found.push_back(word);
+    for (auto it = FirstEndingAfter(words_, from); it != words_.end() && it->start < to; ++it)
+        if (it->start >= from && it->end() <= to) found.push_back(*it);
     return found;
 }
 
 void ReadWordMemory::StepAdded() {
-    states_.resize(done_);
-    states_.push_back(current_);
+    steps_.resize(done_);
+    steps_.emplace_back();
     ++done_;
 }
 
 void ReadWordMemory::Undone() {
     if (done_ == 0) return;
-    states_.resize(std::max(states_.size(), done_ + 1));
-    states_[done_] = current_;
     --done_;
-    current_ = states_[done_] ? states_[done_] : std::make_shared<Words>();
+    const std::vector<Edit>& edits = steps_[done_];
+    for (auto it = edits.rbegin(); it != edits.rend(); ++it) revert(*it);
 }
 
 void ReadWordMemory::Redone() {
-    states_.resize(std::max(states_.size(), done_ + 1));
-    states_[done_] = current_;
+    if (done_ >= steps_.size()) return;
+    for (const Edit& edit : steps_[done_]) apply(edit);
     ++done_;
-    current_ = done_ < states_.size() && states_[done_] ? states_[done_] : std::make_shared<Words>();
 }

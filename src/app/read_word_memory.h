@@ -24,6 +24,8 @@ public:
 
     // `word` was just written in place of `original`; a word it overlaps is forgotten.
     void Remember(Word word);
+    // Words just written, in order and apart, as one edit.
+    void Remember(std::vector<Word> words);
 
     // Whether `reading` stands at `start` in the text as it is now.
     using StandsAt = std::function<bool(std::u16string_view reading, int start)>;
@@ -42,18 +44,29 @@ public:
     // The words within [from, to), in order.
     std::vector<Word> Within(int from, int to) const;
 
-    // The area's undo history: a new step starts from the words as they stand; an undo or a
-    // redo brings back the words as they were when its text was last left.
+    // The area's undo history: a new step starts; an undo or a redo takes back or makes
+    // again what its step did to the words.
     void StepAdded();
     void Undone();
     void Redone();
 
 private:
-    using Words = std::vector<Word>;  // by place, none overlapping
-    // Copied before a change only while an undo state shares it.
-    Words& own();
+    // What one call did, to be taken back and made again: at `index`, `taken` gave way to
+    // `put`; then the words from `movedFrom` on moved by `moved`.
+    struct Edit {
+        std::size_t index = 0;
+        std::vector<Word> taken;
+        std::vector<Word> put;
+        std::size_t movedFrom = 0;
+        int moved = 0;
+    };
+    void apply(const Edit& edit);
+    void revert(const Edit& edit);
+    void record(Edit edit);
 
-    std::shared_ptr<Words> current_ = std::make_shared<Words>();
-    std::vector<std::shared_ptr<Words>> states_;  // [i]: the words with i steps done
+    std::vector<Word> words_;  // by place, none overlapping
+    // Each step's edits, rather than the words after each: a step costs what it changed,
+    // not what the text holds.
+    std::vector<std::vector<Edit>> steps_;
     std::size_t done_ = 0;
 };
