@@ -273,7 +273,10 @@ std::vector<std::u16string> WordReader::Readings(std::u16string_view text, TextS
 
     if (!paths.empty()) readings.push_back(paths.front());
     for (std::u16string& entry : entries) AddOnce(readings, std::move(entry));
-    for (std::u16string& reading : paths) AddOnce(readings, std::move(reading));
+    // A word the dictionary has is not offered as pieces: 今日 as 今 + 日 (いまび) is no
+    // reading of it. Only a word it lacks is, as the pieces are all there is to offer.
+    if (entries.empty())
+        for (std::u16string& reading : paths) AddOnce(readings, std::move(reading));
     if (readings.size() > kMostReadings) readings.resize(kMostReadings);
     return readings;
 }

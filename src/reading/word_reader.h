@@ -50,9 +50,9 @@ public:
     // The readings of `word` as it stands in its sentence, each as the word would read
     // (kana it holds stay as written; the rest in hiragana), each once: the reading that
     // the whole sentence gives first, then the dictionary's other entries for exactly
-    // that stretch (by the rank of the best reading of the sentence that uses them), then
-    // the sentence's next-best readings that cut the stretch otherwise. At most
-    // kMostReadings.
+    // that stretch (by the rank of the best reading of the sentence that uses them); for
+    // a stretch that is no entry of the dictionary, the sentence's next-best readings of
+    // it instead, which cut it in other pieces. At most kMostReadings.
     static constexpr std::size_t kMostReadings = 8;
     std::vector<std::u16string> Readings(std::u16string_view text, TextSpan word);
 

@@ -117,10 +117,12 @@ void WordReaderTest::readings_data() {
     QTest::addColumn<QStringList>("readings");
     QTest::addColumn<QString>("absent");
     QTest::newRow("the sentence's reading first, then the other entry")
-        << "今日は晴れです。" << "今日" << QStringList{"きょう", "こんにち"} << "";
+        << "今日は晴れです。" << "今日" << QStringList{"きょう", "こんにち"} << "いまび";
     QTest::newRow("the right reading second") << "一人で行く" << "一人" << QStringList{"いちにん", "ひとり"} << "";
     QTest::newRow("kana of the word stay as written") << "話しをする" << "話し" << QStringList{"はなし"} << "話し";
     QTest::newRow("a word without reading has none") << "彁です" << "彁" << QStringList{} << "彁";
+    QTest::newRow("a stretch the dictionary lacks: its next-best readings")
+        << "東京大阪へ" << "東京大阪" << QStringList{"とうきょうおおさか"} << "";
 }
 
 void WordReaderTest::readings() {
