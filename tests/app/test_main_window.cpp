@@ -587,6 +587,16 @@ void MainWindowTest::kanaItem_readsSelectionAsOneEdit() {
     QVERIFY(!menu || !menu->isVisible());
     QCOMPARE(f.Memo_In->textCursor().selectedText(), QStringLiteral("  にほんごをはなします。\u2029おおさか"));
     QVERIFY(errors_.isEmpty());
+    // The words read remember their kanji, where they now stand; those outside the
+    // selection are kanji still.
+    QMenu* wordMenu = MenuAt(*f.Memo_In, 18);  // in おおさか
+    QVERIFY(wordMenu && Item(*wordMenu, "reading-original"));
+    QCOMPARE(Item(*wordMenu, "reading-original")->text(), QStringLiteral("大阪"));
+    wordMenu->close();
+    wordMenu = MenuAt(*f.Memo_In, 1);  // in 東京
+    QVERIFY(wordMenu && !Item(*wordMenu, "reading-original"));
+    QCOMPARE(Offered(*wordMenu).value(0), QStringLiteral("とうきょう"));
+    wordMenu->close();
 
     QTest::keyClick(f.Memo_In, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(ReadMemoText(*f.Memo_In), text);
