@@ -14,22 +14,33 @@ auto FirstEndingAfter(Words& words, int place) {
 
 }  // namespace
 
-void ReadWordMemory::apply(const Edit& edit) {
-    const auto at = words_.begin() + std::ptrdiff_t(edit.index);
-    words_.erase(at, at + std::ptrdiff_t(edit.taken.size()));
-    words_.insert(words_.begin() + std::ptrdiff_t(edit.index), edit.put.begin(), edit.put.end());
+namespace {
+
+// Swaps words[index, index + count) for `out`'s words; `out` then holds those.
+void Exchange(std::vector<Word>& words, std::size_t index, std::size_t count, std::vector<Word>& out) {
+    const auto at = words.begin() + std::ptrdiff_t(index);
+    std::vector<Word> leaving(std::make_move_iterator(at), std::make_move_iterator(at + std::ptrdiff_t(count)));
+    words.erase(at, at + std::ptrdiff_t(count));
+    words.insert(words.begin() + std::ptrdiff_t(index), std::make_move_iterator(out.begin()),
+                 std::make_move_iterator(out.end()));
+    out = std::move(leaving);
+}
+
+}  // namespace
+
+void ReadWordMemory::apply(Edit& edit) {
+    Exchange(words_, edit.index, edit.takenCount, edit.out);
     for (std::size_t i = edit.movedFrom; i < words_.size(); ++i) words_[i].start += edit.moved;
 }
 
-void ReadWordMemory::revert(const Edit& edit) {
+void ReadWordMemory::revert(Edit& edit) {
     for (std::size_t i = edit.movedFrom; i < words_.size(); ++i) words_[i].start -= edit.moved;
-    const auto at = words_.begin() + std::ptrdiff_t(edit.index);
-    words_.erase(at, at + std::ptrdiff_t(edit.put.size()));
-    words_.insert(words_.begin() + std::ptrdiff_t(edit.index), edit.taken.begin(), edit.taken.end());
+    Exchange(words_, edit.index, edit.putCount, edit.out);
 }
 
 // Before the first step there is nothing to take back to.
 void ReadWordMemory::record(Edit edit) {
+    edit.putCount = edit.out.size();
     apply(edit);
     if (done_ > 0) steps_[done_ - 1].push_back(std::move(edit));
 }
@@ -49,8 +60,8 @@ void ReadWordMemory::Remember(std::vector<Word> words) {
     const auto from = FirstEndingAfter(words_, start);
     const auto to = std::lower_bound(from, words_.end(), end, [](const Word& w, int at) { return w.start < at; });
     edit.index = std::size_t(from - words_.begin());
-    edit.taken.assign(from, to);
-    edit.put = std::move(words);
+    edit.takenCount = std::size_t(to - from);
+    edit.out = std::move(words);
     edit.movedFrom = words_.size();
     record(std::move(edit));
 }
@@ -76,7 +87,7 @@ void ReadWordMemory::Changed(int position, int removed, int added, const StandsA
     if (kept == movedFrom && (moved == 0 || movedFrom == words_.end())) return;
     Edit edit;
     edit.index = std::size_t(kept - words_.begin());
-    edit.taken.assign(kept, movedFrom);
+    edit.takenCount = std::size_t(movedFrom - kept);
     edit.movedFrom = edit.index;
     edit.moved = moved;
     record(std::move(edit));
@@ -105,12 +116,12 @@ void ReadWordMemory::StepAdded() {
 void ReadWordMemory::Undone() {
     if (done_ == 0) return;
     --done_;
-    const std::vector<Edit>& edits = steps_[done_];
+    std::vector<Edit>& edits = steps_[done_];
     for (auto it = edits.rbegin(); it != edits.rend(); ++it) revert(*it);
 }
 
 void ReadWordMemory::Redone() {
     if (done_ >= steps_.size()) return;
-    for (const Edit& edit : steps_[done_]) apply(edit);
+    for (Edit& edit : steps_[done_]) apply(edit);
     ++done_;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,17 +50,20 @@ public:
     void Redone();
 
 private:
-    // What one call did, to be taken back and made again: at `index`, `taken` gave way to
-    // `put`; then the words from `movedFrom` on moved by `moved`.
+    // What one call did, to be taken back and made again: at `index`, `takenCount` words
+    // gave way to `putCount` others; then the words from `movedFrom` on moved by `moved`. The words
+    // out of the list are kept here, and nowhere else: each word is held once.
     struct Edit {
         std::size_t index = 0;
-        std::vector<Word> taken;
-        std::vector<Word> put;
+        std::size_t takenCount = 0;
+        std::size_t putCount = 0;
+        std::vector<Word> out;  // the taken words while done, the put ones while undone
         std::size_t movedFrom = 0;
         int moved = 0;
     };
-    void apply(const Edit& edit);
-    void revert(const Edit& edit);
+    void apply(Edit& edit);
+    void revert(Edit& edit);
+    // Applies `edit`, whose `out` holds the words it puts, and keeps it in the current step.
     void record(Edit edit);
 
     std::vector<Word> words_;  // by place, none overlapping
