@@ -452,13 +452,13 @@ void TForm1::addK1(QMenu& menu) {
 
 // Where each word read now stands in Memo_In, `source` having started at `base`: after
 // the readings before it, and with each CR LF of the source one line break in the area.
-void TForm1::rememberReadWords(const QString& source, const std::vector<reading::ReadWord>& words, int base) {
+void TForm1::rememberReadWords(const QString& source, const std::vector<reading::Word>& words, int base) {
     std::vector<ReadWordMemory::Word> read;
     read.reserve(words.size());
     qsizetype grown = 0;
     qsizetype breaks = 0;
     std::size_t scanned = 0;
-    for (const reading::ReadWord& word : words) {
+    for (const reading::Word& word : words) {
         breaks += QStringView(source).mid(qsizetype(scanned), qsizetype(word.start - scanned)).count(u"\r\n");
         scanned = word.start;
         const int start = int(base + qsizetype(word.start) + grown - breaks);
@@ -477,14 +477,14 @@ void TForm1::K1Click() {
     QTextCursor cursor = Memo_In->textCursor();
     if (!cursor.hasSelection()) {
         const QString text = ReadMemoText(*Memo_In);
-        const std::vector<reading::ReadWord> words = reader.Words(View(text));
+        const std::vector<reading::Word> words = reader.Words(View(text));
         const std::u16string read = reading::WithReadings(View(text), words);
         asReplacement([&] { WriteMemoText(*Memo_In, Over(read)); });
         rememberReadWords(text, words, 0);
         return;
     }
     const QString selected = cursor.selectedText();  // line breaks as U+2029, which insertText takes back
-    const std::vector<reading::ReadWord> words = reader.Words(View(selected));
+    const std::vector<reading::Word> words = reader.Words(View(selected));
     const std::u16string result = reading::WithReadings(View(selected), words);
     const QString read = Over(result);
     if (read == selected) return;

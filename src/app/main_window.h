@@ -23,7 +23,7 @@ class QAction;
 
 namespace reading {
 class WordReader;
-struct ReadWord;
+struct Word;
 }
 
 // The main window: two text areas, three buttons and the menu.
@@ -107,7 +107,7 @@ private:
     // Writes `replacement` over `written` at `start` as one step, if it still stands there;
     // a replacement other than `original` is remembered as its reading.
     void replaceWord(int start, const QString& written, const QString& replacement, const QString& original);
-    void rememberReadWords(const QString& source, const std::vector<reading::ReadWord>& words, int base);
+    void rememberReadWords(const QString& source, const std::vector<reading::Word>& words, int base);
 
     // Keeps readWords_ in step with Memo_In, from within its changes.
     template <typename Follow>
