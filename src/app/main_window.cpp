@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "reading/kanji_reader.h"
 #include "textfile/charset.h"
+#include "reading/word_reader.h"
 #include "textfile/error.h"
 #include "textfile/load.h"
 #include "textfile/messages.h"
@@ -24,13 +25,16 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QShortcut>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -47,6 +51,11 @@ constexpr int kCharsetLabelGap = 12;
 std::u16string_view View(const QString& s) {
     return {reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())};
 }
+
+QString Q(std::u16string_view s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
+
+// A menu item's text shows an ampersand as written.
+QString MenuText(QString text) { return text.replace(u'&', QStringLiteral("&&")); }
 
 // The result as a QString without copying it: the area copies what it keeps, and the
 // copy of a long text is not free.
@@ -76,7 +85,15 @@ TForm1::TForm1(QWidget* parent)
           if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
           return dialog.selectedFiles().constFirst();
       }),
-      errorReporter_([this](const QString& message) { ShowErrorBox(this, message); }) {
+      errorReporter_([this](const QString& message) { ShowErrorBox(this, message); }),
+      readingAsker_([this](const QString& word, const QString& reading) -> std::optional<QString> {
+          bool ok = false;
+          const QString typed = QInputDialog::getText(this, QStringLiteral("読みを入力"),
+                                                      QStringLiteral("「%1」の読み:").arg(word), QLineEdit::Normal,
+                                                      reading, &ok);
+          if (!ok) return std::nullopt;
+          return typed;
+      }) {
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("マゼコ"));
@@ -184,7 +201,10 @@ void TForm1::connectHandlers() {
     // Queued: the work starts once the menu that fired it has closed; the busy pointer's
     // event processing would otherwise delete the menu under its own key or mouse handler.
     connect(K1, &QAction::triggered, this, [this] { guarded([this] { K1Click(); }); }, Qt::QueuedConnection);
-    connect(Memo_In, &MemoEdit::contextMenuReady, this, [this](QMenu* menu) { guarded([this, menu] { addK1(*menu); }); });
+    connect(Memo_In, &MemoEdit::contextMenuReady, this, [this](QMenu* menu, int position) {
+        guarded([this, menu, position] { addWordReadings(*menu, position); });
+        guarded([this, menu] { addK1(*menu); });
+    });
     Memo_In->setFileDropHandler([this](const QString& path) { guarded([this, &path] { LoadIntoMemoIn(path); }); });
 }
 
@@ -194,11 +214,27 @@ void TForm1::connectUndo() {
         LinkedUndo::Area area;
     } areas[] = {{Memo_In, LinkedUndo::Area::In}, {Memo_Out, LinkedUndo::Area::Out}};
     for (const auto& [memo, area] : areas) {
-        connect(memo->document(), &QTextDocument::undoCommandAdded, this,
-                [this, area] { undoLinks_.Added(area, replacing_); });
+        connect(memo->document(), &QTextDocument::undoCommandAdded, this, [this, area] {
+            undoLinks_.Added(area, replacing_);
+            if (area == LinkedUndo::Area::In) followWords([this] { readWords_.StepAdded(); });
+        });
         connect(memo, &MemoEdit::undoAsked, this, [this] { guarded([this] { undoOrRedo(true); }); });
         connect(memo, &MemoEdit::redoAsked, this, [this] { guarded([this] { undoOrRedo(false); }); });
     }
+    // Qt tells of a new step before the change it makes, so the words the step starts from
+    // are kept before they follow the change. A typed character is told as a change of
+    // its whole line: the memory finds what the change left in place.
+    connect(Memo_In->document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
+        if (undoingIn_) return;
+        const QTextDocument& document = *Memo_In->document();
+        followWords([&] {
+            readWords_.Changed(position, removed, added, [&document](std::u16string_view reading, int start) {
+                for (std::size_t i = 0; i < reading.size(); ++i)
+                    if (document.characterAt(start + int(i)).unicode() != reading[i]) return false;
+                return true;
+            });
+        });
+    });
     auto* undo = new QShortcut(this);
     undo->setKeys(MemoEdit::UndoKeys());
     connect(undo, &QShortcut::activated, this, [this] { guarded([this] { undoOrRedo(true); }); });
@@ -220,12 +256,21 @@ void TForm1::undoOrRedo(bool undo) {
     } targets[] = {{areas.in, Memo_In, LinkedUndo::Area::In}, {areas.out, Memo_Out, LinkedUndo::Area::Out}};
     for (const auto& [wanted, memo, area] : targets) {
         if (!wanted) continue;
+        const bool in = area == LinkedUndo::Area::In;
         if (undo && memo->document()->isUndoAvailable()) {
-            memo->undo();
+            {
+                const QScopedValueRollback moving(undoingIn_, in);
+                memo->undo();
+            }
             undoLinks_.Undone(area);
+            if (in) followWords([this] { readWords_.Undone(); });
         } else if (!undo && memo->document()->isRedoAvailable()) {
-            memo->redo();
+            {
+                const QScopedValueRollback moving(undoingIn_, in);
+                memo->redo();
+            }
             undoLinks_.Redone(area);
+            if (in) followWords([this] { readWords_.Redone(); });
         }
     }
 }
@@ -235,6 +280,17 @@ void TForm1::asReplacement(Writes&& writes) {
     replacing_ = undoLinks_.NewReplacement();
     const auto done = qScopeGuard([this] { replacing_ = 0; });
     writes();
+}
+
+// Called while the area changes, where no message can be shown: a memory that could not
+// follow (no memory left) may be out of step, which the menu finds out, since it offers
+// only a word whose reading still stands where it is remembered.
+template <typename Follow>
+void TForm1::followWords(Follow&& follow) noexcept {
+    try {
+        follow();
+    } catch (...) {
+    }
 }
 
 template <typename Handler>
@@ -266,10 +322,11 @@ void TForm1::setTranslators(Translator jb, Translator bj) {
 
 void TForm1::setDialogRunner(DialogRunner runner) { dialogRunner_ = std::move(runner); }
 void TForm1::setErrorReporter(ErrorReporter reporter) { errorReporter_ = std::move(reporter); }
+void TForm1::setReadingAsker(ReadingAsker asker) { readingAsker_ = std::move(asker); }
 
 void TForm1::setReadingDictionary(const QString& folder) {
     readingDictionary_ = folder;
-    kanjiReader_.reset();
+    wordReader_.reset();
 }
 
 // Enter and keypad Enter press the focused button, as on every desktop; a push button
@@ -408,18 +465,18 @@ void TForm1::LoadIntoMemoIn(const QString& path) {
 
 // The dictionary is loaded when the menu first asks for it, not at start-up; while it is
 // missing, each opening of the menu looks again, so that installing it is enough.
-reading::KanjiReader& TForm1::kanjiReader() {
-    if (!kanjiReader_) {
+reading::WordReader& TForm1::wordReader() {
+    if (!wordReader_) {
         const BusyPointer busy;
-        kanjiReader_ = std::make_unique<reading::KanjiReader>(QFile::encodeName(readingDictionary_).toStdString());
+        wordReader_ = std::make_unique<reading::WordReader>(QFile::encodeName(readingDictionary_).toStdString());
     }
-    return *kanjiReader_;
+    return *wordReader_;
 }
 
 void TForm1::addK1(QMenu& menu) {
     menu.setToolTipsVisible(true);
     try {
-        kanjiReader();
+        wordReader();
         K1->setEnabled(true);
         K1->setToolTip(QString());
     } catch (const reading::DictionaryMissing& e) {
@@ -430,19 +487,42 @@ void TForm1::addK1(QMenu& menu) {
     menu.addAction(K1);
 }
 
+// Where each word read now stands in Memo_In, `source` having started at `base`: after
+// the readings before it, and with each CR LF of the source one line break in the area.
+void TForm1::rememberReadWords(const QString& source, const std::vector<reading::Word>& words, int base) {
+    std::vector<ReadWordMemory::Word> read;
+    read.reserve(words.size());
+    qsizetype grown = 0;
+    qsizetype breaks = 0;
+    std::size_t scanned = 0;
+    for (const reading::Word& word : words) {
+        breaks += QStringView(source).mid(qsizetype(scanned), qsizetype(word.start - scanned)).count(u"\r\n");
+        scanned = word.start;
+        const int start = int(base + qsizetype(word.start) + grown - breaks);
+        read.push_back({start, word.reading, std::u16string(View(source).substr(word.start, word.length))});
+        grown += qsizetype(word.reading.size()) - qsizetype(word.length);
+    }
+    readWords_.Remember(std::move(read));
+}
+
 // A separate step from the translation, so that the user can correct a misread name in
-// Memo_In before translating it.
+// Memo_In before translating it; each word read remembers its kanji, for the context menu
+// to offer its other readings.
 void TForm1::K1Click() {
     const BusyPointer busy;
-    reading::KanjiReader& reader = kanjiReader();
+    reading::WordReader& reader = wordReader();
     QTextCursor cursor = Memo_In->textCursor();
     if (!cursor.hasSelection()) {
-        const std::u16string read = reader.Read(View(ReadMemoText(*Memo_In)));
+        const QString text = ReadMemoText(*Memo_In);
+        const std::vector<reading::Word> words = reader.Words(View(text));
+        const std::u16string read = reading::WithReadings(View(text), words);
         asReplacement([&] { WriteMemoText(*Memo_In, Over(read)); });
+        rememberReadWords(text, words, 0);
         return;
     }
     const QString selected = cursor.selectedText();  // line breaks as U+2029, which insertText takes back
-    const std::u16string result = reader.Read(View(selected));
+    const std::vector<reading::Word> words = reader.Words(View(selected));
+    const std::u16string result = reading::WithReadings(View(selected), words);
     const QString read = Over(result);
     if (read == selected) return;
     EnsureAreasCanHold({ReadMemoText(*Memo_In), read});
@@ -452,7 +532,106 @@ void TForm1::K1Click() {
         cursor.insertText(read);
         cursor.endEditBlock();
     });
+    rememberReadWords(selected, words, start);
     // The reading stays selected, to be checked before translating.
     cursor.setPosition(start, QTextCursor::KeepAnchor);
     Memo_In->setTextCursor(cursor);
+}
+
+// As an input method offers a converted word's other candidates. The readings are those
+// of the word in its line as it was read: the other words read there give back their kanji.
+void TForm1::addWordReadings(QMenu& menu, int position) {
+    reading::WordReader* reader = nullptr;
+    try {
+        reader = &wordReader();
+    } catch (const reading::DictionaryMissing&) {
+        return;  // K1's tooltip says why
+    }
+    const QTextBlock block = Memo_In->document()->findBlock(position);
+    if (!block.isValid()) return;
+    const int lineStart = block.position();
+    const QString line = block.text();
+    const auto standsThere = [&](const ReadWordMemory::Word& word) {
+        return word.start >= lineStart && QStringView(line).mid(word.start - lineStart, qsizetype(word.reading.size())) ==
+                                              QStringView(Q(word.reading));
+    };
+
+    int start = 0;
+    QString written;   // the word as it stands
+    QString original;  // its kanji
+    std::vector<std::u16string> readings;
+    const ReadWordMemory::Word* read = readWords_.At(position);
+    if (read && standsThere(*read)) {
+        std::u16string asRead;
+        reading::TextSpan span;
+        int copied = 0;
+        for (const ReadWordMemory::Word& word : readWords_.Within(lineStart, lineStart + int(line.size()))) {
+            if (!standsThere(word)) continue;
+            asRead += View(line).substr(std::size_t(copied), std::size_t(word.start - lineStart - copied));
+            if (word.start == read->start) span = {asRead.size(), word.original.size()};
+            asRead += word.original;
+            copied = word.end() - lineStart;
+        }
+        asRead += View(line).substr(std::size_t(copied));
+        readings = reader->Readings(asRead, span);
+        std::erase(readings, read->reading);
+        start = read->start;
+        written = Q(read->reading);
+        original = Q(read->original);
+    } else {
+        const std::optional<reading::TextSpan> span = reader->KanjiWordAt(View(line), std::size_t(position - lineStart));
+        if (!span) return;
+        readings = reader->Readings(View(line), *span);
+        start = lineStart + int(span->start);
+        written = original = line.mid(qsizetype(span->start), qsizetype(span->length));
+    }
+
+    QList<QAction*> items;
+    const auto addItem = [&](const QString& text, const char* name) {
+        auto* item = new QAction(text, &menu);
+        item->setObjectName(QLatin1String(name));
+        items << item;
+        return item;
+    };
+    // Queued, as K1: the work starts once the menu has closed.
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        const QString reading = Q(readings[i]);
+        QAction* item = addItem(QStringLiteral("&%1 %2").arg(i + 1).arg(MenuText(reading)), "reading-candidate");
+        item->setData(reading);
+        connect(item, &QAction::triggered, this,
+                [=, this] { guarded([&] { replaceWord(start, written, reading, original); }); }, Qt::QueuedConnection);
+    }
+    if (written != original) {
+        QAction* item = addItem(MenuText(original), "reading-original");
+        item->setToolTip(QStringLiteral("元の漢字に戻します"));
+        connect(item, &QAction::triggered, this,
+                [=, this] { guarded([&] { replaceWord(start, written, original, original); }); }, Qt::QueuedConnection);
+    }
+    QAction* input = addItem(QStringLiteral("読みを入力…"), "reading-input");
+    connect(input, &QAction::triggered, this, [=, this] {
+        guarded([&] {
+            const std::optional<QString> typed = readingAsker_(original, written == original ? QString() : written);
+            if (typed && !typed->isEmpty()) replaceWord(start, written, *typed, original);
+        });
+    }, Qt::QueuedConnection);
+    items << menu.addSeparator();
+    menu.insertActions(menu.actions().value(0), items);
+}
+
+// Only while the word still stands as the menu saw it: nothing else of the area is read
+// again or changed.
+void TForm1::replaceWord(int start, const QString& written, const QString& replacement, const QString& original) {
+    QTextDocument& document = *Memo_In->document();
+    if (replacement == written || start < 0 || start + written.size() >= document.characterCount()) return;
+    QTextCursor cursor(&document);
+    cursor.setPosition(start);
+    cursor.setPosition(start + int(written.size()), QTextCursor::KeepAnchor);
+    if (cursor.selectedText() != written) return;
+    asReplacement([&] {
+        cursor.beginEditBlock();
+        cursor.insertText(replacement);
+        cursor.endEditBlock();
+    });
+    readWords_.Remember({start, std::u16string(View(replacement)), std::u16string(View(original))});
+    Memo_In->setTextCursor(cursor);  // the caret after the word
 }

@@ -2,6 +2,7 @@
 
 #include "lazy_file_dialog.h"
 #include "linked_undo.h"
+#include "read_word_memory.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class MemoEdit;
 class QFileDialog;
@@ -21,7 +23,8 @@ class QPushButton;
 class QAction;
 
 namespace reading {
-class KanjiReader;
+class WordReader;
+struct Word;
 }
 
 // The main window: two text areas, three buttons and the menu.
@@ -33,6 +36,8 @@ public:
     // Shows a file dialog modally; the confirmed path, or nothing on cancel.
     using DialogRunner = std::function<std::optional<QString>(QFileDialog&)>;
     using ErrorReporter = std::function<void(const QString& message)>;
+    // Asks for a word's reading, proposing `reading`; nothing on cancel.
+    using ReadingAsker = std::function<std::optional<QString>(const QString& word, const QString& reading)>;
 
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
@@ -41,6 +46,7 @@ public:
     void setTranslators(Translator jb, Translator bj);
     void setDialogRunner(DialogRunner runner);
     void setErrorReporter(ErrorReporter reporter);
+    void setReadingAsker(ReadingAsker asker);
     // The folder of the dictionary for kanji readings; empty: MeCab's own choice.
     void setReadingDictionary(const QString& folder);
 
@@ -99,7 +105,18 @@ private:
     void asReplacement(Writes&& writes);
     // Adds K1 to Memo_In's context menu, enabled when the dictionary loads.
     void addK1(QMenu& menu);
-    reading::KanjiReader& kanjiReader();
+    reading::WordReader& wordReader();
+    // Puts at the top of Memo_In's context menu the readings of the word at `position`:
+    // the other readings of a word read before (and its kanji), or those of a kanji word.
+    void addWordReadings(QMenu& menu, int position);
+    // Writes `replacement` over `written` at `start` as one step, if it still stands there;
+    // a replacement other than `original` is remembered as its reading.
+    void replaceWord(int start, const QString& written, const QString& replacement, const QString& original);
+    void rememberReadWords(const QString& source, const std::vector<reading::Word>& words, int base);
+
+    // Keeps readWords_ in step with Memo_In, from within its changes.
+    template <typename Follow>
+    void followWords(Follow&& follow) noexcept;
 
     // The edge of every handler: a failure is shown in the error box and goes no further.
     template <typename Handler>
@@ -109,6 +126,7 @@ private:
     Translator translateBJ_;
     DialogRunner dialogRunner_;
     ErrorReporter errorReporter_;
+    ReadingAsker readingAsker_;
     int laidOutForHeight_ = -1;
     LinkedUndo undoLinks_;
     LinkedUndo::Replacement replacing_ = 0;  // while a replacement writes; 0 otherwise
@@ -116,7 +134,9 @@ private:
     QString readingDictionary_;
     QString loadedName_;     // Label_Charset's text before shortening: the file's name
     QString loadedReading_;  // and what it was read as
-    std::unique_ptr<reading::KanjiReader> kanjiReader_;  // loaded when first needed
+    std::unique_ptr<reading::WordReader> wordReader_;  // loaded when first needed
+    ReadWordMemory readWords_;  // of Memo_In
+    bool undoingIn_ = false;    // while Memo_In's undo history moves, which brings its own words
 };
 
 // The one main window, as the handlers reach it.

@@ -53,7 +53,9 @@ void MemoEdit::contextMenuEvent(QContextMenuEvent* event) {
         disconnect(action, &QAction::triggered, nullptr, nullptr);
         connect(action, &QAction::triggered, this, undo ? &MemoEdit::undoAsked : &MemoEdit::redoAsked);
     }
-    emit contextMenuReady(menu);
+    const int position = event->reason() == QContextMenuEvent::Mouse ? cursorForPosition(event->pos()).position()
+                                                                     : textCursor().position();
+    emit contextMenuReady(menu, position);
     menu->popup(event->globalPos());
 }
 

@@ -31,7 +31,8 @@ signals:
     void undoAsked();
     void redoAsked();
     // The context menu, built and about to be shown: the window may add its own items.
-    void contextMenuReady(QMenu* menu);
+    // `position`: the place in the text it was opened at (the caret's, from the keyboard).
+    void contextMenuReady(QMenu* menu, int position);
 
 protected:
     bool event(QEvent* event) override;

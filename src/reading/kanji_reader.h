@@ -1,5 +1,7 @@
 #pragma once
 
+#include "word.h"
+
 #include <array>
 #include <memory>
 #include <stdexcept>
@@ -8,6 +10,10 @@
 #include <vector>
 
 namespace reading {
+
+namespace detail {
+struct MeCabParts;
+}
 
 // The Debian package that holds the dictionary the readings come from.
 inline constexpr std::string_view kDictionaryPackage = "mecab-ipadic-utf8";
@@ -53,6 +59,11 @@ public:
     std::u16string Read(std::u16string_view text);
     void Read(std::u16string_view text, std::u16string& out);
 
+    // The words that Read replaces, in order, each where it stands in `text` with what
+    // replaces it: WithReadings(text, Words(text)) == Read(text). With `unread`, also the
+    // words holding kanji that have no reading, with an empty one.
+    std::vector<Word> Words(std::u16string_view text, bool unread = false);
+
     // Reads the head of `run`, a stretch without line breaks longer than kLongestRun, and
     // returns its length: up to the last blank or punctuation within kLongestRun, else up
     // to a word boundary that MeCab finds at least kCutOverlap before it. Only the first
@@ -60,14 +71,21 @@ public:
     std::size_t ReadLongRunHead(std::u16string_view run, std::u16string& out);
 
 private:
-    struct MeCabParts;
+    friend class WordReader;  // reads one word's other readings with the same dictionary
     struct Stretch;
     void analyse(Stretch& stretch);
-    void readPiece(std::u16string_view piece, std::u16string& out);
+    // The reading, word by word: each word read, or with `unread` holding kanji, is given
+    // to onWord with its place in the text (or the run).
+    template <typename OnWord>
+    void walk(std::u16string_view text, bool unread, OnWord&& onWord);
+    template <typename OnWord>
+    std::size_t walkLongRunHead(std::u16string_view run, bool unread, OnWord&& onWord);
+    template <typename OnWord>
+    void walkPiece(std::u16string_view piece, bool unread, OnWord&& onWord);
 
-    std::unique_ptr<MeCabParts> mecab_;
+    std::unique_ptr<detail::MeCabParts> mecab_;
     std::string utf8_;       // the stretch as MeCab takes it
-    std::u16string surface_, katakana_;
+    std::u16string katakana_;  // room for a reading before it is hiragana
 };
 
 }  // namespace reading

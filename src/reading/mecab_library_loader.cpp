@@ -40,6 +40,10 @@ MeCabLibrary OpenMeCabLibrary(const char* file) {
         Find(library, "mecab_lattice_get_bos_node", mecab.lattice_get_bos_node);
         Find(library, "mecab_lattice_strerror", mecab.lattice_strerror);
         Find(library, "mecab_strerror", mecab.strerror);
+        Find(library, "mecab_lattice_set_request_type", mecab.lattice_set_request_type);
+        Find(library, "mecab_lattice_get_begin_nodes", mecab.lattice_get_begin_nodes);
+        Find(library, "mecab_lattice_set_boundary_constraint", mecab.lattice_set_boundary_constraint);
+        Find(library, "mecab_lattice_next", mecab.lattice_next);
     } catch (...) {
         ::dlclose(library);
         throw;

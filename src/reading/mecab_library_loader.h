@@ -21,6 +21,11 @@ struct MeCabLibrary {
     decltype(&mecab_lattice_get_bos_node) lattice_get_bos_node;
     decltype(&mecab_lattice_strerror) lattice_strerror;
     decltype(&mecab_strerror) strerror;
+    // For the other readings of one word: the lattice's entries and its next-best paths.
+    decltype(&mecab_lattice_set_request_type) lattice_set_request_type;
+    decltype(&mecab_lattice_get_begin_nodes) lattice_get_begin_nodes;
+    decltype(&mecab_lattice_set_boundary_constraint) lattice_set_boundary_constraint;
+    decltype(&mecab_lattice_next) lattice_next;
 };
 
 // Opens `file` (a library name as dlopen takes it) and looks MeCab's functions up in it.

@@ -46,6 +46,27 @@ bool IsDefaultIgnorable(char32_t c) {
            (c >= 0xE0000 && c <= 0xE0FFF);
 }
 
+void DropDefaultIgnorable(std::u16string_view text, std::u16string& clean, std::vector<std::size_t>& origin) {
+    clean.clear();
+    origin.clear();
+    bool any = false;
+    for (std::size_t i = 0; i < text.size() && !any; ++i) any = IsDefaultIgnorable(detail::CodePointAt(text, i));
+    if (!any) return;
+    clean.reserve(text.size());
+    origin.reserve(text.size() + 1);
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = detail::CodePointAt(text, i);
+        const std::size_t units = c > 0xFFFF ? 2 : 1;
+        if (!IsDefaultIgnorable(c))
+            for (std::size_t k = 0; k < units; ++k) {
+                clean += text[i + k];
+                origin.push_back(i + k);
+            }
+        i += units;
+    }
+    origin.push_back(text.size());
+}
+
 bool IsVariationSelector(char32_t c) {
     return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) || (c >= 0x180B && c <= 0x180D) || c == 0x180F;
 }

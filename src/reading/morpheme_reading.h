@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The pure rules of the reading step: which characters are kanji, where a dictionary entry
 // keeps its reading, and how a morpheme's kanji give way to it.
@@ -17,6 +18,11 @@ bool ContainsKanji(std::u16string_view text);
 // written with (Unicode's Default_Ignorable_Code_Point): variation selectors (葛󠄀),
 // joiners, soft hyphens, bidirectional marks.
 bool IsDefaultIgnorable(char32_t c);
+
+// `text` as MeCab is given it: into `clean`, without its default-ignorable characters,
+// and into `origin` where each unit of `clean` stood in `text`, then text.size(). Both
+// stay empty when the text holds none.
+void DropDefaultIgnorable(std::u16string_view text, std::u16string& clean, std::vector<std::size_t>& origin);
 
 // Selectors of a glyph of the character before them.
 bool IsVariationSelector(char32_t c);

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace reading {
 
@@ -14,6 +16,10 @@ struct Word {
     std::u16string reading;
 
     std::size_t end() const { return start + length; }
+    bool operator==(const Word&) const = default;
 };
+
+// `text` with each of `words` (in order, none overlapping) replaced by its reading.
+std::u16string WithReadings(std::u16string_view text, const std::vector<Word>& words);
 
 }  // namespace reading

@@ -41,6 +41,38 @@ QMenu* OpenContextMenu(MemoEdit& memo) {
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
+// The readings the context menu at `caret` offers for a word (opened as the menu key
+// opens it), in order; the menu stays open.
+QMenu* MenuAt(MemoEdit& memo, int caret) {
+    QTextCursor cursor = memo.textCursor();
+    cursor.setPosition(caret);
+    memo.setTextCursor(cursor);
+    return OpenContextMenu(memo);
+}
+
+// Ctrl+Z in Memo_In, once the window is active again after a menu: the window's shortcut
+// takes it.
+void UndoInMemoIn(TForm1& form) {
+    form.activateWindow();
+    QTRY_VERIFY(form.isActiveWindow());
+    form.Memo_In->setFocus();
+    QTest::keyClick(form.Memo_In, Qt::Key_Z, Qt::ControlModifier);
+}
+
+QStringList Offered(const QMenu& menu) {
+    QStringList readings;
+    for (const QAction* item : menu.actions())
+        if (item->objectName() == QLatin1String("reading-candidate")) readings << item->data().toString();
+    return readings;
+}
+
+QAction* Item(const QMenu& menu, const char* name, const QString& reading = {}) {
+    for (QAction* item : menu.actions())
+        if (item->objectName() == QLatin1String(name) && (reading.isEmpty() || item->data().toString() == reading))
+            return item;
+    return nullptr;
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -85,6 +117,9 @@ private slots:
     void undo_whereTheUserIs();
     void kanaItem_readsSelectionAsOneEdit();
     void kanaItem_disabledWithoutDictionary();
+    void rechoice_readWordOffersItsOtherReadings();
+    void rechoice_typingEndsTheMemory();
+    void rechoice_kanjiWordBeforeReading();
 
 private:
     std::unique_ptr<TForm1> form_;
@@ -552,6 +587,16 @@ void MainWindowTest::kanaItem_readsSelectionAsOneEdit() {
     QVERIFY(!menu || !menu->isVisible());
     QCOMPARE(f.Memo_In->textCursor().selectedText(), QStringLiteral("  にほんごをはなします。\u2029おおさか"));
     QVERIFY(errors_.isEmpty());
+    // The words read remember their kanji, where they now stand; those outside the
+    // selection are kanji still.
+    QMenu* wordMenu = MenuAt(*f.Memo_In, 18);  // in おおさか
+    QVERIFY(wordMenu && Item(*wordMenu, "reading-original"));
+    QCOMPARE(Item(*wordMenu, "reading-original")->text(), QStringLiteral("大阪"));
+    wordMenu->close();
+    wordMenu = MenuAt(*f.Memo_In, 1);  // in 東京
+    QVERIFY(wordMenu && !Item(*wordMenu, "reading-original"));
+    QCOMPARE(Offered(*wordMenu).value(0), QStringLiteral("とうきょう"));
+    wordMenu->close();
 
     QTest::keyClick(f.Memo_In, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(ReadMemoText(*f.Memo_In), text);
@@ -567,6 +612,127 @@ void MainWindowTest::kanaItem_disabledWithoutDictionary() {
     QVERIFY2(form_->K1->toolTip().contains(QStringLiteral("mecab-ipadic-utf8")), qPrintable(form_->K1->toolTip()));
     QVERIFY(menu->toolTipsVisible());
     menu->close();
+    QVERIFY(errors_.isEmpty());
+}
+
+// After 漢字をかなに, a read word offers its other readings and its kanji at the top of
+// the menu; a choice changes that word only, and Ctrl+Z takes it back with its memory.
+void MainWindowTest::rechoice_readWordOffersItsOtherReadings() {
+    TForm1& f = *form_;
+    const QString text = QStringLiteral("東京\r\n今日は晴れ");
+    WriteMemoText(*f.Memo_In, text);
+    QMenu* menu = OpenContextMenu(*f.Memo_In);
+    QVERIFY(menu);
+    f.K1->trigger();
+    menu->close();
+    const QString read = QStringLiteral("とうきょう\r\nきょうははれ");
+    QTRY_COMPARE(ReadMemoText(*f.Memo_In), read);
+
+    menu = MenuAt(*f.Memo_In, 7);  // in きょう, on the second line
+    QVERIFY(menu);
+    const QStringList offered = Offered(*menu);
+    QVERIFY2(offered.contains(QStringLiteral("こんにち")) && !offered.contains(QStringLiteral("きょう")),
+             qPrintable(offered.join(' ')));
+    QCOMPARE(menu->actions().constFirst(), Item(*menu, "reading-candidate", offered.constFirst()));
+    QCOMPARE(menu->actions().constFirst()->text(), "&1 " + offered.constFirst());
+    QAction* original = Item(*menu, "reading-original");
+    QVERIFY(original && Item(*menu, "reading-input"));
+    QCOMPARE(original->text(), QStringLiteral("今日"));
+    QCOMPARE(menu->actions().constLast(), f.K1);
+    Item(*menu, "reading-candidate", QStringLiteral("こんにち"))->trigger();
+    menu->close();
+    QTRY_COMPARE(ReadMemoText(*f.Memo_In), QStringLiteral("とうきょう\r\nこんにちははれ"));
+
+    UndoInMemoIn(f);
+    QCOMPARE(ReadMemoText(*f.Memo_In), read);
+    menu = MenuAt(*f.Memo_In, 9);  // just after きょう
+    QVERIFY(menu);
+    QVERIFY2(Offered(*menu).contains(QStringLiteral("こんにち")), qPrintable(Offered(*menu).join(' ')));
+    Item(*menu, "reading-original")->trigger();
+    menu->close();
+    QTRY_COMPARE(ReadMemoText(*f.Memo_In), QStringLiteral("とうきょう\r\n今日ははれ"));
+
+    // The other words are still remembered.
+    menu = MenuAt(*f.Memo_In, 10);  // in はれ
+    QVERIFY(menu);
+    QVERIFY(Item(*menu, "reading-original"));
+    QCOMPARE(Item(*menu, "reading-original")->text(), QStringLiteral("晴れ"));
+    menu->close();
+    menu = MenuAt(*f.Memo_In, 2);  // in とうきょう
+    QVERIFY(menu);
+    QVERIFY(Item(*menu, "reading-original"));
+    QCOMPARE(Item(*menu, "reading-original")->text(), QStringLiteral("東京"));
+    menu->close();
+    UndoInMemoIn(f);
+    UndoInMemoIn(f);
+    QCOMPARE(ReadMemoText(*f.Memo_In), text);
+    QVERIFY(errors_.isEmpty());
+}
+
+// Typing into a read word makes it the user's text; undoing the typing brings the memory
+// back.
+void MainWindowTest::rechoice_typingEndsTheMemory() {
+    TForm1& f = *form_;
+    WriteMemoText(*f.Memo_In, QStringLiteral("今日は晴れ"));
+    QMenu* menu = OpenContextMenu(*f.Memo_In);
+    QVERIFY(menu);
+    f.K1->trigger();
+    menu->close();
+    QTRY_COMPARE(ReadMemoText(*f.Memo_In), QStringLiteral("きょうははれ"));
+
+    QTextCursor cursor = f.Memo_In->textCursor();
+    cursor.setPosition(1);
+    f.Memo_In->setTextCursor(cursor);
+    f.Memo_In->setFocus();
+    TypeText(f.Memo_In, QStringLiteral("x"));
+    QCOMPARE(ReadMemoText(*f.Memo_In), QStringLiteral("きxょうははれ"));
+    menu = MenuAt(*f.Memo_In, 1);
+    QVERIFY(menu);
+    QVERIFY(!Item(*menu, "reading-input") && !Item(*menu, "reading-original") && Offered(*menu).isEmpty());
+    menu->close();
+    // Typing beside a word leaves it alone.
+    menu = MenuAt(*f.Memo_In, 7);  // after はれ
+    QVERIFY(menu);
+    QVERIFY(Item(*menu, "reading-original"));
+    QCOMPARE(Item(*menu, "reading-original")->text(), QStringLiteral("晴れ"));
+    menu->close();
+
+    UndoInMemoIn(f);
+    QCOMPARE(ReadMemoText(*f.Memo_In), QStringLiteral("きょうははれ"));
+    menu = MenuAt(*f.Memo_In, 1);
+    QVERIFY(menu);
+    QVERIFY2(Offered(*menu).contains(QStringLiteral("こんにち")), qPrintable(Offered(*menu).join(' ')));
+    menu->close();
+    QVERIFY(errors_.isEmpty());
+}
+
+// Before 漢字をかなに a kanji word offers its readings, the sentence's first; a reading can
+// also be typed.
+void MainWindowTest::rechoice_kanjiWordBeforeReading() {
+    TForm1& f = *form_;
+    QStringList asked;
+    f.setReadingAsker([&](const QString& word, const QString& reading) -> std::optional<QString> {
+        asked << word << reading;
+        return QStringLiteral("けふ");
+    });
+    WriteMemoText(*f.Memo_In, QStringLiteral("今日は晴れ"));
+    QMenu* menu = MenuAt(*f.Memo_In, 0);
+    QVERIFY(menu);
+    QCOMPARE(Offered(*menu).mid(0, 2), (QStringList{QStringLiteral("きょう"), QStringLiteral("こんにち")}));
+    QVERIFY(!Item(*menu, "reading-original"));
+    Item(*menu, "reading-candidate", QStringLiteral("こんにち"))->trigger();
+    menu->close();
+    QTRY_COMPARE(ReadMemoText(*f.Memo_In), QStringLiteral("こんにちは晴れ"));
+
+    menu = MenuAt(*f.Memo_In, 2);
+    QVERIFY(menu);
+    QCOMPARE(Offered(*menu).constFirst(), QStringLiteral("きょう"));
+    Item(*menu, "reading-input")->trigger();
+    menu->close();
+    QTRY_COMPARE(ReadMemoText(*f.Memo_In), QStringLiteral("けふは晴れ"));
+    QCOMPARE(asked, (QStringList{QStringLiteral("今日"), QStringLiteral("こんにち")}));
+    UndoInMemoIn(f);
+    QCOMPARE(ReadMemoText(*f.Memo_In), QStringLiteral("こんにちは晴れ"));
     QVERIFY(errors_.isEmpty());
 }
 

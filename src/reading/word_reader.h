@@ -1,0 +1,53 @@
+#pragma once
+
+#include "kanji_reader.h"
+#include "word.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace reading {
+
+// A stretch of a text, in UTF-16 units.
+struct TextSpan {
+    std::size_t start = 0;
+    std::size_t length = 0;
+    bool operator==(const TextSpan&) const = default;
+};
+
+// The reading step word by word, for a user who corrects one word's reading as with an
+// input method: the words KanjiReader reads and where they stand, the word at a place, and
+// the other readings of one word in its sentence. The words are KanjiReader's own.
+class WordReader {
+public:
+    // The same dictionary as KanjiReader's; throws DictionaryMissing as it does.
+    explicit WordReader(const std::string& dictionaryFolder = {}) : reader_(dictionaryFolder) {}
+
+    // The words KanjiReader::Read replaces, in order: WithReadings(text, Words(text)) is
+    // what it gives.
+    std::vector<Word> Words(std::u16string_view text) { return reader_.Words(text); }
+
+    // The word holding kanji that KanjiReader finds at caret `position` when it reads the
+    // sentence around it (the one after the caret, else the one ending there); nothing
+    // where there is none. Such a word may have no reading.
+    std::optional<TextSpan> KanjiWordAt(std::u16string_view text, std::size_t position);
+
+    // The readings of `word` as it stands in its sentence, each as the word would read
+    // (kana it holds stay as written; the rest in hiragana; default-ignorable characters
+    // go with the kanji), each once: the reading that the whole sentence gives first,
+    // numbers and counters read as KanjiReader reads them, then the dictionary's other
+    // entries for exactly that stretch, from the same field (by the rank of the best
+    // reading of the sentence that uses them); for a stretch that is no entry of the
+    // dictionary, the sentence's next-best readings of it instead, which cut it in other
+    // pieces. At most kMostReadings.
+    static constexpr std::size_t kMostReadings = 8;
+    std::vector<std::u16string> Readings(std::u16string_view text, TextSpan word);
+
+private:
+    KanjiReader reader_;
+};
+
+}  // namespace reading
