@@ -58,6 +58,20 @@ inline __m512i Lookup(const Table& table, __m512i units) {
     return row(table[2], third, v);
 }
 
+// Where a unit may be a combining mark or the first half of one: a superset of the ranges
+// that hold them, without the kana and the punctuation of Japanese text, so that such text
+// stays on this path.
+inline std::uint32_t MayBeMarks(__m512i units) {
+    constexpr std::uint16_t kRanges[][2] = {
+        {0x0300, 0x2000}, {0x20D0, 0x2100}, {0x2CEF, 0x2E00}, {0x302A, 0x302E}, {0x3099, 0x309B},
+        {0xA66F, 0xAC00}, {0xFB1E, 0xFE30}, {0xD800, 0xD83C}, {0xDB40, 0xDB41},
+    };
+    std::uint32_t marks = 0;
+    for (const auto& range : kRanges)
+        marks |= _mm512_cmplt_epu16_mask(_mm512_sub_epi16(units, Units(range[0])), Units(std::uint16_t(range[1] - range[0])));
+    return marks;
+}
+
 // Indexes that lay out 16 units of a block, each followed by its insertion (second source).
 constexpr auto kSpread = [] {
     std::array<std::array<std::uint16_t, 32>, 2> t{};
@@ -78,8 +92,10 @@ ScanResult ScanJBAvx512(std::u16string_view text, bool atEnd, char16_t* out) noe
     std::size_t i = 0;
     std::size_t o = 0;
     // Each block is decided by the unit after it, so no insertion is pending between blocks.
+    // A block with a mark in it or after it goes to the scalar scan, with the rest of the text.
     while (i + kUnits + 1 <= n) {
         const __m512i units = Load(in + i);
+        if (MayBeMarks(units) != 0 || MayBeMark(in[i + kUnits], Index(in[i + kUnits]))) break;
         const __m512i entries = Lookup(kTables.forward, units);
         if (_mm512_test_epi16_mask(entries, entries) == 0) {
             _mm512_storeu_si512(out + o, units);
@@ -115,6 +131,7 @@ ScanResult ScanBJAvx512(std::u16string_view text, bool atEnd, char16_t* out) noe
     bool lastDropped = false;
     while (i + kUnits + 1 <= n) {
         const __m512i units = Load(in + i);
+        if (MayBeMarks(units) != 0 || MayBeMark(in[i + kUnits], Index(in[i + kUnits]))) break;
         const __m512i classes = Lookup(kTables.reverse, units);
         const std::uint64_t keeps = _mm512_test_epi16_mask(classes, Units(kKeepsNotBrow));
         const std::uint64_t brow = _mm512_test_epi16_mask(classes, Units(kBrow));
@@ -123,7 +140,7 @@ ScanResult ScanBJAvx512(std::u16string_view text, bool atEnd, char16_t* out) noe
         o += unsigned(__builtin_popcount(keep));
         i += kUnits;
     }
-    return ScanBJFrom(text, atEnd, out, i, o, canPair);
+    return ScanBJFrom(text, atEnd, out, i, o, canPair, lastDropped);
 }
 
 }  // namespace engine::detail

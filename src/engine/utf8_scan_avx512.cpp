@@ -84,9 +84,26 @@ struct Block {
     std::uint64_t second82, second83;  // where the byte after is 82, 83
 };
 
-// False when the block holds anything but ASCII and three-byte characters.
+// Where a character that may be a combining mark starts: as MayBeMarks in
+// utf8_scan_avx2.cpp.
+inline std::uint64_t MayBeMarks(__m512i lead, __m512i second, __m512i third) {
+    const auto is = [](__m512i v, char c) { return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c)); };
+    const auto below = [](__m512i v, char from, char count) {
+        return _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(from)), _mm512_set1_epi8(count));
+    };
+    return is(_mm512_and_si512(lead, Bytes<char(0xFE)>()), char(0xE0)) |
+           (is(lead, char(0xE2)) & (is(second, char(0x83)) | is(_mm512_and_si512(second, Bytes<char(0xF9)>()), char(0xB1)))) |
+           (is(lead, char(0xE3)) & ((is(second, char(0x80)) & below(third, char(0xAA), 4)) |
+                                   (is(second, char(0x82)) & below(third, char(0x99), 2)))) |
+           (is(lead, char(0xEA)) & below(second, char(0x99), 0x17)) |
+           (is(lead, char(0xEF)) & (is(second, char(0xAC)) | is(second, char(0xB8))));
+}
+
+// False when the block holds anything but ASCII and three-byte characters, or what may be a
+// combining mark.
 inline bool Classify(const unsigned char* p, __m512i bytes, Block& b) noexcept {
     const __m512i second = Load(p + 1);
+    const __m512i third = Load(p + 2);
     // No overlong forms (E0 needs A0..BF next) and no surrogates (ED needs 80..9F next).
     const std::uint64_t secondHigh = _mm512_cmpge_epu8_mask(second, Bytes<char(0xA0)>());
     const BlockBits bits{
@@ -95,12 +112,13 @@ inline bool Classify(const unsigned char* p, __m512i bytes, Block& b) noexcept {
         _mm512_cmpeq_epi8_mask(_mm512_and_si512(bytes, Bytes<char(0xF0)>()), Bytes<char(0xE0)>()),
         (_mm512_cmpeq_epi8_mask(bytes, Bytes<char(0xE0)>()) & ~secondHigh) |
             (_mm512_cmpeq_epi8_mask(bytes, Bytes<char(0xED)>()) & secondHigh),
+        MayBeMarks(bytes, second, third),
     };
     b.end = WholeCharacters(bits);
     if (b.end == 0) return false;
     const std::uint64_t whole = Below(b.end);
     b.bytes = bytes;
-    b.third = Load(p + 2);
+    b.third = third;
     b.starts = ~bits.continuation & whole;
     b.second82 = _mm512_cmpeq_epi8_mask(second, Bytes<char(0x82)>());
     b.second83 = _mm512_cmpeq_epi8_mask(second, Bytes<char(0x83)>());
@@ -202,7 +220,8 @@ Utf8ScanResult Scan(std::string_view text, bool atEnd, char* out) noexcept {
                 ReverseBlock(s, b, out);
             continue;
         }
-        if (!Steps<Forward>(in, n, s.i + kBlock, out, s)) return Stop<Forward>(s, in, out, true);
+        if (!Steps<Forward>(in, n, s.i + kBlock, out, s)) return Stop<Forward>(s, in, n, atEnd, out, true);
+        if (s.marked) return Stop<Forward>(s, in, n, atEnd, out, false);
     }
     return ScanFrom<Forward>(text, atEnd, out, s);
 }
