@@ -117,39 +117,21 @@ constexpr bool KeepsVoicingOpen(char32_t c) {
 // next piece small, however many marks a text strings together.
 inline constexpr unsigned kMaxMarks = 30;
 
-// For the fast scans: whether a UTF-16 unit may be a mark, or the first half of one, told by
-// its page of 256 units: its low byte is in [from, from + count). A superset, which only sends
-// text to the scan that reads marks. The voicing marks are left to the kana tables, so that
-// no kana is taken for one.
-struct Page {
-    unsigned char from = 0;
-    unsigned short count = 0;
-};
-
-inline constexpr auto kMarkPages = [] {
-    std::array<Page, 256> pages{};
-    std::array<int, 256> low{}, high{};
-    low.fill(256);
-    high.fill(-1);
-    const auto add = [&](unsigned unit) {
-        const unsigned page = unit >> 8, byte = unit & 0xFF;
-        if (int(byte) < low[page]) low[page] = int(byte);
-        if (int(byte) > high[page]) high[page] = int(byte);
-    };
+// For the fast scans: whether a UTF-16 unit may be a mark, or the first half of one, told
+// by its run of 16 units (one byte load, for every character the scans take). A superset,
+// which only sends text to the scan that reads marks. The voicing marks are left to the
+// kana tables, so that no kana is taken for one.
+inline constexpr auto kMarkRuns = [] {
+    std::array<unsigned char, 0x1000> runs{};
     for (const Range& r : kNonSpacing) {
         for (char32_t c = r.first; c <= r.last; ++c) {
             if (c == kVoiced || c == kSemiVoiced) continue;
-            add(c < 0x10000 ? unsigned(c) : 0xD800u + ((unsigned(c) - 0x10000u) >> 10));
+            runs[(c < 0x10000 ? unsigned(c) : 0xD800u + ((unsigned(c) - 0x10000u) >> 10)) >> 4] = 1;
         }
     }
-    for (unsigned p = 0; p < 256; ++p)
-        if (high[p] >= 0) pages[p] = {static_cast<unsigned char>(low[p]), static_cast<unsigned short>(high[p] - low[p] + 1)};
-    return pages;
+    return runs;
 }();
 
-constexpr bool MayBeMarkOutsideKana(char16_t unit) {
-    const Page page = kMarkPages[unit >> 8];
-    return unsigned((unit & 0xFF) - page.from) < page.count;
-}
+constexpr bool MayBeMarkOutsideKana(char16_t unit) { return kMarkRuns[unit >> 4] != 0; }
 
 }  // namespace engine::marks

@@ -108,11 +108,10 @@ inline char32_t AsciiOrThreeByte(std::uint32_t w, int& length) noexcept {
     return ascii ? char32_t(w & 0x7Fu) | 0x80000000u : (three ? cp3 : 0);
 }
 
-// Whether a character may be a combining mark (a superset), `k` its index in the kana
-// tables.
-inline bool MayBeMark(char32_t cp, unsigned k) noexcept {
-    if (cp >= 0x10000) return marks::IsMark(cp);
-    return (k - Index(char16_t(marks::kVoiced)) < 2) | marks::MayBeMarkOutsideKana(char16_t(cp));
+// Whether a character of the BMP may be a combining mark (a superset), `k` its index in the
+// kana tables.
+inline bool MayBeMark(char16_t c, unsigned k) noexcept {
+    return (k - Index(char16_t(marks::kVoiced)) < 2) | marks::MayBeMarkOutsideKana(c);
 }
 
 // The scan's state, kept in locals and passed by value: the output is written through a
@@ -124,7 +123,7 @@ struct State {
     std::uint32_t pending = 0;    // forward: the b-row kana due after the last code point, as UTF-8
     bool canPair = false;         // reverse: a b-row kana here would be dropped
     bool lastDropped = false;     // reverse: the last code point was a dropped b-row kana
-    bool withBefore = false;      // reverse: the last code point, if the input ends, waits with the one before
+    bool pairedBefore = false;    // reverse: the code point before the last could pair
     bool marked = false;          // a mark may follow a kana: the scan that reads marks takes the text
 };
 
@@ -143,9 +142,7 @@ inline State Take(State s, char* out, unsigned k, std::uint32_t w, int length, b
         s.o += std::size_t(length);
     } else {
         s.marked |= (s.canPair | s.lastDropped) & mayBeMark;
-        // A b-row kana, or a は that a voicing mark would make one, after a kana that can
-        // pair with it.
-        s.withBefore = s.canPair & kana::kIsBrow[kana::kWithVoiced[k]];
+        s.pairedBefore = s.canPair;
         s.lastDropped = s.canPair & kana::kIsBrow[k];
         s.canPair = kana::kKeepsBrow[k] & !s.lastDropped;
         Store32(out + s.o, w);
@@ -171,7 +168,7 @@ inline void BeforeAscii(State& s, char* out) noexcept {
     if constexpr (Forward) FlushPending(s, out);
     s.canPair = false;
     s.lastDropped = false;
-    s.withBefore = false;
+    s.pairedBefore = false;
 }
 
 template <bool Forward>
@@ -216,13 +213,25 @@ inline Utf8ScanResult Stop(State s, const unsigned char* in, std::size_t n, bool
         if constexpr (Forward) FlushPending(s, out);
         return {s.i, s.o, false};
     }
-    const bool decided = Forward ? s.pending == 0 : !s.canPair && !s.withBefore;
-    if (s.i == 0 || decided) return {s.i, s.o, false};
+    if (s.i == 0) return {0, 0, false};
     const std::size_t start = StartBefore(in, s.i);
-    if (Forward || !s.withBefore) return {start, s.o - (s.i - start), false};
-    // The kana before was kept; the last code point was written unless it was dropped.
-    const std::size_t before = StartBefore(in, start);
-    return {before, s.o - (start - before) - (s.lastDropped ? 0 : s.i - start), false};
+    if constexpr (Forward) {
+        if (s.pending == 0) return {s.i, s.o, false};
+        return {start, s.o - (s.i - start), false};
+    } else {
+        // A b-row kana, or a は that a voicing mark would make one, after a kana it can pair
+        // with.
+        char32_t last = 0;
+        Decode(in + start, s.i - start, last);
+        const unsigned k = last < 0x10000 ? Index(char16_t(last)) : kana::kBlockSize;
+        if (s.pairedBefore & kana::kIsBrow[kana::kWithVoiced[k]]) {
+            // The kana before was kept; the last code point was written unless it was dropped.
+            const std::size_t before = StartBefore(in, start);
+            return {before, s.o - (start - before) - (s.lastDropped ? 0 : s.i - start), false};
+        }
+        if (!s.canPair) return {s.i, s.o, false};
+        return {start, s.o - (s.i - start), false};
+    }
 }
 
 // Whole characters from s.i on, while s.i is below `limit` and four bytes remain; false
@@ -240,10 +249,10 @@ inline bool Steps(const unsigned char* in, std::size_t n, std::size_t limit, cha
             if (ValidThreeByte(c0) & ValidThreeByte(c1) & ValidThreeByte(c2) & ValidThreeByte(c3)) {
                 const unsigned k0 = Index(char16_t(c0)), k1 = Index(char16_t(c1)), k2 = Index(char16_t(c2)),
                                k3 = Index(char16_t(c3));
-                s = Take<Forward>(s, out, k0, w0, 3, MayBeMark(c0, k0));
-                s = Take<Forward>(s, out, k1, w1, 3, MayBeMark(c1, k1));
-                s = Take<Forward>(s, out, k2, w2, 3, MayBeMark(c2, k2));
-                s = Take<Forward>(s, out, k3, w3, 3, MayBeMark(c3, k3));
+                s = Take<Forward>(s, out, k0, w0, 3, MayBeMark(char16_t(c0), k0));
+                s = Take<Forward>(s, out, k1, w1, 3, MayBeMark(char16_t(c1), k1));
+                s = Take<Forward>(s, out, k2, w2, 3, MayBeMark(char16_t(c2), k2));
+                s = Take<Forward>(s, out, k3, w3, 3, MayBeMark(char16_t(c3), k3));
                 continue;
             }
         }
@@ -256,7 +265,7 @@ inline bool Steps(const unsigned char* in, std::size_t n, std::size_t limit, cha
                 continue;
             }
             const unsigned k = length == 3 ? Index(char16_t(cp)) : kana::kBlockSize;
-            s = Take<Forward>(s, out, k, w, length, length == 3 && MayBeMark(cp, k));
+            s = Take<Forward>(s, out, k, w, length, length == 3 && MayBeMark(char16_t(cp), k));
             continue;
         }
         char32_t other;
@@ -280,7 +289,7 @@ Utf8ScanResult ScanFrom(std::string_view text, bool atEnd, char* out, State s) n
         std::uint32_t w = 0;
         std::memcpy(&w, in + s.i, std::size_t(length));
         const unsigned k = cp < 0x10000 ? Index(char16_t(cp)) : kana::kBlockSize;
-        s = Take<Forward>(s, out, k, w, length, MayBeMark(cp, k));
+        s = Take<Forward>(s, out, k, w, length, cp < 0x10000 ? MayBeMark(char16_t(cp), k) : marks::IsMark(cp));
     }
     return Stop<Forward>(s, in, n, atEnd, out, false);
 }
