@@ -44,7 +44,7 @@ inline bool CopyWindowIfOutsideBlock(const char16_t* in, char16_t* out) noexcept
 // Whether a unit may be a combining mark or the first half of one (a superset), `k` its
 // index in the kana tables.
 inline bool MayBeMark(char16_t unit, unsigned k) noexcept {
-    return (k - Index(char16_t(marks::kVoiced)) < 2) | marks::MayBeMarkOutsideKana(unit);
+    return unsigned(k - Index(char16_t(marks::kVoiced)) < 2) | unsigned(marks::MayBeMarkOutsideKana(unit));
 }
 
 // One unit of the forward scan. `pending`: the b-row kana due after the unit before, which

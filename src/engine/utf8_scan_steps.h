@@ -111,7 +111,7 @@ inline char32_t AsciiOrThreeByte(std::uint32_t w, int& length) noexcept {
 // Whether a character of the BMP may be a combining mark (a superset), `k` its index in the
 // kana tables.
 inline bool MayBeMark(char16_t c, unsigned k) noexcept {
-    return (k - Index(char16_t(marks::kVoiced)) < 2) | marks::MayBeMarkOutsideKana(c);
+    return unsigned(k - Index(char16_t(marks::kVoiced)) < 2) | unsigned(marks::MayBeMarkOutsideKana(c));
 }
 
 // The scan's state, kept in locals and passed by value: the output is written through a
