@@ -6,7 +6,11 @@
 // byte chooses the direction and the size of the reads.
 #include "cli/error_text.h"
 #include "cli/filter.h"
+#include "engine/combining_marks.h"
 #include "engine/scan_kernels.h"
+
+#include <QList>
+#include <QString>
 
 #include <cstdint>
 #include <cstdlib>
@@ -62,6 +66,54 @@ void CheckCutAtError(const Outcome& outcome, const std::uint8_t* data, bool reve
     }
 }
 
+QString Translated16(const engine::detail::ScanKernel& kernel, bool reverse, const QString& text) {
+    const std::u16string_view in(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()));
+    std::u16string out(2 * in.size(), u'\0');
+    const auto r = (reverse ? kernel.reverse16 : kernel.forward16)(in, true, out.data());
+    return QString::fromUtf16(out.data(), qsizetype(r.written));
+}
+
+QString Translated8(const engine::detail::ScanKernel& kernel, bool reverse, const QString& text) {
+    const QByteArray in = text.toUtf8();
+    std::string out(2 * std::size_t(in.size()) + 4, '\0');
+    const auto r = (reverse ? kernel.reverse : kernel.forward)(std::string_view(in.constData(), std::size_t(in.size())),
+                                                               true, out.data());
+    return QString::fromUtf8(out.data(), qsizetype(r.written));
+}
+
+// Where canonical equivalence and the engine's syllables part: a character with a
+// combining class that is not a Mn mark (canonical order moves marks past it), or more
+// marks in a row than a syllable holds (text that is not stream-safe).
+bool SyllablesAsNormalized(const QString& decomposed) {
+    unsigned run = 0;
+    for (const char32_t c : decomposed.toUcs4()) {
+        const bool mark = engine::marks::IsMark(c);
+        if (!mark && QChar::combiningClass(c) != 0) return false;
+        run = mark ? run + 1 : 0;
+        if (run > engine::marks::kMaxMarks) return false;
+    }
+    return true;
+}
+
+void CheckCanonicalEquivalence(const std::uint8_t* data, std::size_t size, bool reverse) {
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    if (!SyllablesAsNormalized(decomposed)) return;
+    const QString composed = text.normalized(QString::NormalizationForm_C);
+    for (const engine::detail::ScanKernel& kernel : engine::detail::AvailableScanKernels()) {
+        const QString expected = Translated16(kernel, reverse, composed);
+        const bool same16 = Translated16(kernel, reverse, decomposed).normalized(QString::NormalizationForm_C) == expected;
+        const bool same8 = Translated8(kernel, reverse, decomposed).normalized(QString::NormalizationForm_C) == expected &&
+                           Translated8(kernel, reverse, composed) == expected;
+        if (!same16 || !same8) {
+            std::fprintf(stderr, "%.*s, %s, %s: the decomposed text translates otherwise than the composed one\n",
+                         int(kernel.name.size()), kernel.name.data(), same16 ? "UTF-8" : "UTF-16",
+                         reverse ? "reverse" : "forward");
+            std::abort();
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -95,5 +147,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     ::close(fd);
+    CheckCanonicalEquivalence(data + 1, size - 1, reverse);
     return 0;
 }

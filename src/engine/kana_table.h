@@ -82,4 +82,22 @@ inline constexpr auto kIsBrow = [] {
     return table;
 }();
 
+// Each kana followed by what a voicing mark after it makes of it (U+3099 dakuten, U+309A
+// handakuten), as Unicode composes them.
+inline constexpr std::u16string_view kVoicedPairs =
+    u"かがきぎくぐけげこごさざしじすずせぜそぞただちぢつづてでとどはばひびふぶへべほぼうゔゝゞ"
+    u"カガキギクグケゲコゴサザシジスズセゼソゾタダチヂツヅテデトドハバヒビフブヘベホボウヴワヷヰヸヱヹヲヺヽヾ";
+inline constexpr std::u16string_view kSemiVoicedPairs = u"はぱひぴふぷへぺほぽハパヒピフプヘペホポ";
+
+constexpr std::array<unsigned, kBlockSize + 1> ComposedTable(std::u16string_view pairs) {
+    std::array<unsigned, kBlockSize + 1> table{};
+    for (unsigned k = 0; k <= kBlockSize; ++k) table[k] = k;
+    for (std::size_t p = 0; p + 1 < pairs.size(); p += 2) table[Index(pairs[p])] = Index(pairs[p + 1]);
+    return table;
+}
+
+// The index of the kana a voicing mark makes of each; the index itself where it makes none.
+inline constexpr auto kWithVoiced = ComposedTable(kVoicedPairs);
+inline constexpr auto kWithSemiVoiced = ComposedTable(kSemiVoicedPairs);
+
 }  // namespace engine::kana

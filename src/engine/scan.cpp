@@ -9,7 +9,7 @@ ScanResult ScanJB(std::u16string_view text, bool atEnd, char16_t* out) noexcept 
 }
 
 ScanResult ScanBJ(std::u16string_view text, bool atEnd, char16_t* out) noexcept {
-    return ScanBJFrom(text, atEnd, out, 0, 0, false);
+    return ScanBJFrom(text, atEnd, out, 0, 0, false, false);
 }
 
 }  // namespace engine::detail

@@ -7,6 +7,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <array>
 
 namespace engine::detail {
@@ -20,6 +21,8 @@ constexpr std::size_t kUnits = 32;
 constexpr std::uint16_t kSmallBit = 0x8000;
 constexpr std::uint16_t kKeepsNotBrow = 1;
 constexpr std::uint16_t kBrow = 2;
+// In both: the voicing marks U+3099 and U+309A.
+constexpr std::uint16_t kMarkBit = 0x4000;
 
 using Table = std::array<std::array<std::uint16_t, 64>, 3>;
 
@@ -31,9 +34,10 @@ struct Tables {
 constexpr Tables kTables = [] {
     Tables t{};
     for (unsigned k = 0; k < kana::kBlockSize; ++k) {
-        t.forward[k / 64][k % 64] = std::uint16_t(kana::kInsertion[k] | (kana::kIsSmall[k] ? kSmallBit : 0));
+        const std::uint16_t mark = k - kana::Index(char16_t(marks::kVoiced)) < 2 ? kMarkBit : 0;
+        t.forward[k / 64][k % 64] = std::uint16_t(kana::kInsertion[k] | (kana::kIsSmall[k] ? kSmallBit : 0) | mark);
         t.reverse[k / 64][k % 64] = std::uint16_t((kana::kKeepsBrow[k] && !kana::kIsBrow[k] ? kKeepsNotBrow : 0) |
-                                                  (kana::kIsBrow[k] ? kBrow : 0));
+                                                  (kana::kIsBrow[k] ? kBrow : 0) | mark);
     }
     return t;
 }();
@@ -58,6 +62,43 @@ inline __m512i Lookup(const Table& table, __m512i units) {
     return row(table[2], third, v);
 }
 
+// Where a unit outside the kana block may be a combining mark or the first half of one: for
+// each run of 2048 units, the one range that holds its marks (a superset, without the
+// punctuation, kanji and full-width forms of Japanese text, so that such text stays on this
+// path), and U+DB40, which begins U+E0100..E01EF. The kana tables tell the voicing marks.
+struct MarkRanges {
+    std::array<std::uint16_t, 32> from{}, count{};
+};
+
+constexpr MarkRanges kMarkRanges = [] {
+    MarkRanges t{};
+    std::array<unsigned, 32> low{}, high{};
+    low.fill(0x10000);
+    for (const marks::Range& r : marks::kNonSpacing) {
+        for (char32_t c = r.first; c <= r.last; ++c) {
+            if (c == marks::kVoiced || c == marks::kSemiVoiced) continue;
+            const unsigned unit = c < 0x10000 ? unsigned(c) : 0xD800u + ((unsigned(c) - 0x10000u) >> 10);
+            if (unit == 0xDB40) continue;
+            low[unit >> 11] = std::min(low[unit >> 11], unit);
+            high[unit >> 11] = std::max(high[unit >> 11], unit);
+        }
+    }
+    for (unsigned b = 0; b < 32; ++b) {
+        if (low[b] == 0x10000) continue;
+        t.from[b] = std::uint16_t(low[b]);
+        t.count[b] = std::uint16_t(high[b] - low[b] + 1);
+    }
+    return t;
+}();
+
+inline std::uint32_t MayBeMarksOutsideKana(__m512i units) {
+    const __m512i run = _mm512_srli_epi16(units, 11);
+    const __m512i from = _mm512_maskz_permutexvar_epi16(~0u, run, Load(kMarkRanges.from.data()));
+    const __m512i count = _mm512_maskz_permutexvar_epi16(~0u, run, Load(kMarkRanges.count.data()));
+    return _mm512_cmplt_epu16_mask(_mm512_sub_epi16(units, from), count) |
+           _mm512_cmpeq_epi16_mask(units, Units(0xDB40));
+}
+
 // Indexes that lay out 16 units of a block, each followed by its insertion (second source).
 constexpr auto kSpread = [] {
     std::array<std::array<std::uint16_t, 32>, 2> t{};
@@ -78,9 +119,13 @@ ScanResult ScanJBAvx512(std::u16string_view text, bool atEnd, char16_t* out) noe
     std::size_t i = 0;
     std::size_t o = 0;
     // Each block is decided by the unit after it, so no insertion is pending between blocks.
+    // A block with a mark in it or after it goes to the scalar scan, with the rest of the text.
     while (i + kUnits + 1 <= n) {
         const __m512i units = Load(in + i);
         const __m512i entries = Lookup(kTables.forward, units);
+        if ((MayBeMarksOutsideKana(units) | _mm512_test_epi16_mask(entries, Units(kMarkBit))) != 0 ||
+            MayBeMark(in[i + kUnits], Index(in[i + kUnits])))
+            break;
         if (_mm512_test_epi16_mask(entries, entries) == 0) {
             _mm512_storeu_si512(out + o, units);
             i += kUnits;
@@ -116,6 +161,9 @@ ScanResult ScanBJAvx512(std::u16string_view text, bool atEnd, char16_t* out) noe
     while (i + kUnits + 1 <= n) {
         const __m512i units = Load(in + i);
         const __m512i classes = Lookup(kTables.reverse, units);
+        if ((MayBeMarksOutsideKana(units) | _mm512_test_epi16_mask(classes, Units(kMarkBit))) != 0 ||
+            MayBeMark(in[i + kUnits], Index(in[i + kUnits])))
+            break;
         const std::uint64_t keeps = _mm512_test_epi16_mask(classes, Units(kKeepsNotBrow));
         const std::uint64_t brow = _mm512_test_epi16_mask(classes, Units(kBrow));
         const std::uint32_t keep = ~std::uint32_t(DroppedBrow(keeps, brow, kUnits, canPair, lastDropped));
@@ -123,7 +171,7 @@ ScanResult ScanBJAvx512(std::u16string_view text, bool atEnd, char16_t* out) noe
         o += unsigned(__builtin_popcount(keep));
         i += kUnits;
     }
-    return ScanBJFrom(text, atEnd, out, i, o, canPair);
+    return ScanBJFrom(text, atEnd, out, i, o, canPair, lastDropped);
 }
 
 }  // namespace engine::detail

@@ -3,7 +3,9 @@
 // The steps of the UTF-16 scans, shared by the scalar scans and the vector kernels.
 // Internal, and in an unnamed namespace for the same reason as utf8_scan_steps.h.
 
+#include "combining_marks.h"
 #include "kana_table.h"
+#include "mark_scan.h"
 #include "scan.h"
 
 #if defined(__SSE2__)
@@ -39,11 +41,20 @@ inline bool CopyWindowIfOutsideBlock(const char16_t* in, char16_t* out) noexcept
 #endif
 }
 
+// Whether a unit may be a combining mark or the first half of one (a superset), `k` its
+// index in the kana tables.
+inline bool MayBeMark(char16_t unit, unsigned k) noexcept {
+    return unsigned(k - Index(char16_t(marks::kVoiced)) < 2) | unsigned(marks::MayBeMarkOutsideKana(unit));
+}
+
 // One unit of the forward scan. `pending`: the b-row kana due after the unit before, which
 // this unit confirms unless it is a small kana. Deciding from what came before, not from a
-// look ahead, keeps the scan free of branches and of repeated loads.
-inline void StepJB(const char16_t* in, std::size_t& i, char16_t* out, std::size_t& o, char16_t& pending) noexcept {
+// look ahead, keeps the scan free of branches and of repeated loads. `marked`: set when a
+// mark may follow a kana, which the scan that reads marks takes instead.
+inline void StepJB(const char16_t* in, std::size_t& i, char16_t* out, std::size_t& o, char16_t& pending,
+                   bool& marked) noexcept {
     const unsigned k = Index(in[i]);
+    marked |= (pending != 0) & MayBeMark(in[i], k);
     out[o] = pending;
     o += (pending != 0) & !kana::kIsSmall[k];
     out[o++] = in[i];
@@ -53,10 +64,13 @@ inline void StepJB(const char16_t* in, std::size_t& i, char16_t* out, std::size_
 
 // One unit of the reverse scan. `canPair`: the unit before is a kana that was kept, so a
 // b-row kana here is dropped. Deciding from what came before, not from a look ahead, keeps
-// the position out of the chain of dependent loads.
-inline void StepBJ(const char16_t* in, std::size_t& i, char16_t* out, std::size_t& o, bool& canPair) noexcept {
+// the position out of the chain of dependent loads. `dropped`: the unit before was dropped;
+// `marked` as in StepJB.
+inline void StepBJ(const char16_t* in, std::size_t& i, char16_t* out, std::size_t& o, bool& canPair, bool& dropped,
+                   bool& marked) noexcept {
     const unsigned k = Index(in[i]);
-    const bool dropped = kana::kIsBrow[k] & canPair;
+    marked |= (canPair | dropped) & MayBeMark(in[i], k);
+    dropped = kana::kIsBrow[k] & canPair;
     out[o] = in[i];
     o += !dropped;
     canPair = kana::kKeepsBrow[k] & !dropped;
@@ -71,24 +85,32 @@ inline ScanResult ScanJBFrom(std::u16string_view text, bool atEnd, char16_t* out
     const std::size_t n = text.size();
     if (n == 0) return {0, 0};
     const std::size_t last = n - 1;
+    bool marked = false;
     while (i + kWindow <= last) {
         // Nothing in a window outside the block is a small kana, so the insertion due before
         // it stands; it is written first and overwritten when there is none.
         out[o] = pending;
         if (CopyWindowIfOutsideBlock(in + i, out + o + (pending != 0))) {
+            marked |= (pending != 0) & MayBeMark(in[i], kana::kBlockSize);
             o += (pending != 0) + kWindow;
             i += kWindow;
             pending = 0;
             continue;
         }
-        for (std::size_t k = 0; k < kWindow; ++k) StepJB(in, i, out, o, pending);
+        for (std::size_t k = 0; k < kWindow; ++k) StepJB(in, i, out, o, pending, marked);
     }
-    while (i < last) StepJB(in, i, out, o, pending);
+    while (i < last) StepJB(in, i, out, o, pending, marked);
     const unsigned k = Index(in[last]);
+    marked |= (pending != 0) & MayBeMark(in[last], k);
+    if (marked) {
+        const MarkScanResult r = MarkScanJB<Utf16Units>(in, n, atEnd, out);
+        return {r.consumed, r.written};
+    }
     out[o] = pending;
     o += (pending != 0) & !kana::kIsSmall[k];
     const char16_t brow = kana::kInsertion[k];
-    // Only a unit that would take an insertion waits: a small kana after it cancels that.
+    // Only a unit that would take an insertion waits: a small kana or a mark after it
+    // changes that.
     if (!atEnd && brow != 0) return {last, o};
     out[o++] = in[last];
     if (brow != 0) out[o++] = brow;
@@ -96,27 +118,38 @@ inline ScanResult ScanJBFrom(std::u16string_view text, bool atEnd, char16_t* out
 }
 
 // The reverse scan from unit i on (output at o), `canPair` saying whether the unit before
-// is a kept kana.
+// is a kept kana, `dropped` whether it was dropped.
 inline ScanResult ScanBJFrom(std::u16string_view text, bool atEnd, char16_t* out, std::size_t i, std::size_t o,
-                             bool canPair) noexcept {
+                             bool canPair, bool dropped) noexcept {
     const char16_t* in = text.data();
     const std::size_t n = text.size();
     if (n == 0) return {0, 0};
     const std::size_t stop = atEnd ? n : n - 1;
+    bool marked = false;
     while (i + kWindow <= stop) {
         if (CopyWindowIfOutsideBlock(in + i, out + o)) {
+            marked |= (canPair | dropped) & MayBeMark(in[i], kana::kBlockSize);
             i += kWindow;
             o += kWindow;
             canPair = false;
+            dropped = false;
             continue;
         }
-        for (std::size_t k = 0; k < kWindow; ++k) StepBJ(in, i, out, o, canPair);
+        for (std::size_t k = 0; k < kWindow; ++k) StepBJ(in, i, out, o, canPair, dropped, marked);
     }
-    while (i < stop) StepBJ(in, i, out, o, canPair);
+    while (i < stop) StepBJ(in, i, out, o, canPair, dropped, marked);
+    const unsigned k = atEnd ? kana::kBlockSize : Index(in[i]);
+    if (!atEnd) marked |= (canPair | dropped) & MayBeMark(in[i], k);
+    if (marked) {
+        const MarkScanResult r = MarkScanBJ<Utf16Units>(in, n, atEnd, out);
+        return {r.consumed, r.written};
+    }
     if (atEnd) return {i, o};
-    // The last unit waits only when a b-row kana after it would be dropped.
-    const unsigned k = Index(in[i]);
-    if (kana::kIsBrow[k] & canPair) return {n, o};
+    // The last unit waits when what follows can still change it: a b-row kana (or a は that
+    // a voicing mark would make one) waits with the kana before it, which it may be dropped
+    // after, unless a mark follows; a kana that a b-row kana after it would be dropped after
+    // waits alone.
+    if (canPair & kana::kIsBrow[kana::kWithVoiced[k]]) return {i - 1, o - 1};
     if (kana::kKeepsBrow[k]) return {i, o};
     out[o++] = in[i];
     return {n, o};

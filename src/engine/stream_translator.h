@@ -17,8 +17,9 @@ public:
     explicit StreamTranslator(Direction direction, const detail::ScanKernel& kernel = detail::ActiveScanKernel())
         : scan_(direction == Direction::JB ? kernel.forward16 : kernel.reverse16) {}
 
-    // Appends to `out` the translation of everything `piece` decides. Its last unit waits
-    // for the next piece when what follows can still change its translation.
+    // Appends to `out` the translation of everything `piece` decides. Its end waits for the
+    // next piece when what follows can still change its translation: a kana and its marks,
+    // or a b-row kana with the kana before it (a few dozen units at most).
     void Feed(std::u16string_view piece, std::u16string& out);
 
     // Ends the text: appends the translation of the unit still waiting, if any.
@@ -26,7 +27,7 @@ public:
 
 private:
     detail::ScanResult (*scan_)(std::u16string_view, bool, char16_t*) noexcept;
-    std::u16string pending_;  // at most one unit
+    std::u16string pending_;  // the end of the last piece, still waiting
 };
 
 }  // namespace engine

@@ -29,18 +29,20 @@ struct BlockBits {
     std::uint64_t continuation;  // 10xxxxxx
     std::uint64_t leads;         // 1110xxxx
     std::uint64_t badSecond;     // E0 before 80..9F (overlong), ED before A0..BF (surrogate)
+    std::uint64_t marks;         // where a character that may be a combining mark starts (a
+                                 // superset of them), which the scalar steps take
 };
 
 // The number of bytes of whole characters (62, 63 or 64; a lead at 62 or 63 has its
 // continuation bytes in the next block, which checks them), or 0 when the block holds
-// anything else: two- or four-byte characters, or invalid sequences, which the scalar
-// steps take.
+// anything else: two- or four-byte characters, invalid sequences, or what may be a
+// combining mark, which the scalar steps take.
 inline unsigned WholeCharacters(const BlockBits& b) noexcept {
     const std::uint64_t expected = (b.leads << 1) | (b.leads << 2);
     // 63 for a lead at 63, 62 for one at 62 (both at once is invalid).
     const unsigned end = 64 - unsigned(((b.leads >> 63) & 1) | ((b.leads >> 61) & 2));
     const std::uint64_t wrong = ((b.continuation | b.leads) ^ b.high) | (b.continuation ^ expected) |
-                                (b.leads & expected) | (b.badSecond & Below(end));
+                                (b.leads & expected) | (b.badSecond & Below(end)) | b.marks;
     return wrong == 0 ? end : 0;
 }
 

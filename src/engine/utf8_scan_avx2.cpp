@@ -30,10 +30,33 @@ inline __m256i AtMost(__m256i v) { return _mm256_cmpeq_epi8(_mm256_min_epu8(v, C
 
 inline std::uint64_t BitsOf(__m256i v) { return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(v))); }
 
-// The block's bits for its 32 bytes from `shift` on (`next`: the same bytes one further;
-// `Kept`: see Constant).
+// Where a character that may be a combining mark starts, among the three-byte ones (a
+// superset; see MayBeMark in utf8_scan_steps.h), from its lead, second and third bytes:
+// U+0800..1FFF; U+20C0..20FF and U+2C40..2DFF's rows B1, B3, B5 and B7; U+302A..302D and
+// U+3099..309A; U+A640..ABFF; U+FB00..FB3F and U+FE00..FE3F.
+inline __m256i MayBeMarks(__m256i lead, __m256i second, __m256i third) {
+    const auto is = [](__m256i v, char c) { return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c)); };
+    const auto below = [](__m256i v, char from, char count) {
+        const __m256i offset = _mm256_sub_epi8(v, _mm256_set1_epi8(from));
+        return _mm256_cmpeq_epi8(_mm256_min_epu8(offset, _mm256_set1_epi8(char(count - 1))), offset);
+    };
+    const __m256i e2 = _mm256_and_si256(
+        is(lead, char(0xE2)),
+        _mm256_or_si256(is(second, char(0x83)), is(_mm256_and_si256(second, _mm256_set1_epi8(char(0xF9))), char(0xB1))));
+    const __m256i e3 = _mm256_and_si256(
+        is(lead, char(0xE3)), _mm256_or_si256(_mm256_and_si256(is(second, char(0x80)), below(third, char(0xAA), 4)),
+                                              _mm256_and_si256(is(second, char(0x82)), below(third, char(0x99), 2))));
+    const __m256i ea = _mm256_and_si256(is(lead, char(0xEA)), below(second, char(0x99), 0x17));
+    const __m256i ef = _mm256_and_si256(is(lead, char(0xEF)), _mm256_or_si256(is(second, char(0xAC)), is(second, char(0xB8))));
+    const __m256i low = is(_mm256_and_si256(lead, _mm256_set1_epi8(char(0xFE))), char(0xE0));
+    return _mm256_or_si256(_mm256_or_si256(low, e2), _mm256_or_si256(e3, _mm256_or_si256(ea, ef)));
+}
+
+// The block's bits for its 32 bytes from `shift` on (`next`, `third`: the same bytes one
+// and two further; `Kept`: see Constant).
 template <bool Kept>
-inline void AddHalf(BlockBits& bits, __m256i bytes, __m256i next, unsigned shift) {
+inline void AddHalf(BlockBits& bits, __m256i bytes, __m256i next, __m256i third, unsigned shift) {
+    bits.marks |= BitsOf(MayBeMarks(bytes, next, third)) << shift;
     const __m256i secondHigh = AtLeast<Kept, char(0xA0)>(next);
     bits.high |= BitsOf(bytes) << shift;
     bits.continuation |=
@@ -107,7 +130,7 @@ inline bool ReverseBlock(State& s, const unsigned char* in, char* out) noexcept 
         halves[h] = bytes;
         const HalfClasses classes = ReverseClasses(bytes, second, third);
         const unsigned shift = 32 * h;
-        AddHalf<true>(bits, bytes, second, shift);
+        AddHalf<true>(bits, bytes, second, third, shift);
         keepsAt |= BitsOf(classes.keeps) << shift;
         browAt |= BitsOf(classes.brow) << shift;
     }
@@ -198,7 +221,7 @@ inline bool ForwardBlock(State& s, const unsigned char* in, char* out) noexcept 
         const __m256i bytes = Load(p + 32 * h);
         const __m256i next = Load(p + 32 * h + 1);
         const unsigned shift = 32 * h;
-        AddHalf<false>(bits, bytes, next, shift);
+        AddHalf<false>(bits, bytes, next, Load(p + 32 * h + 2), shift);
 
         // Seen from a character's last byte.
         const __m256i lead = Load(p + 32 * h - 2);
@@ -293,7 +316,8 @@ Utf8ScanResult Scan(std::string_view text, bool atEnd, char* out) noexcept {
         } else {
             if (ReverseBlock(s, in, out)) continue;
         }
-        if (!Steps<Forward>(in, n, s.i + kBlock, out, s)) return Stop<Forward>(s, in, out, true);
+        if (!Steps<Forward>(in, n, s.i + kBlock, out, s)) return Stop<Forward>(s, in, n, atEnd, out, true);
+        if (s.marked) return Stop<Forward>(s, in, n, atEnd, out, false);
     }
     return ScanFrom<Forward>(text, atEnd, out, s);
 }

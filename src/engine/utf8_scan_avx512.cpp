@@ -84,23 +84,70 @@ struct Block {
     std::uint64_t second82, second83;  // where the byte after is 82, 83
 };
 
-// False when the block holds anything but ASCII and three-byte characters.
+// Where a character that may be a combining mark starts, among the three-byte ones: the
+// superset of MayBeMarks in utf8_scan_avx2.cpp, by three 64-entry lookups on the lead, second
+// and third bytes (their low six bits), whose bits must meet. Bit 80: U+0800..1FFF; 01: E2
+// before 83, B1, B3, B5, B7; 02: EA before 99..AF; 04: EF before AC, B8; 10: E3 80 AA..AD;
+// 20: E3 82 99..9A.
+struct MarkTables {
+    std::array<unsigned char, 64> lead{}, second{}, third{};
+};
+
+constexpr MarkTables kMarkTables = [] {
+    MarkTables t{};
+    t.lead[0x20] = t.lead[0x21] = 0x80;
+    t.lead[0x22] = 0x01;
+    t.lead[0x23] = 0x30;
+    t.lead[0x2A] = 0x02;
+    t.lead[0x2F] = 0x04;
+    for (unsigned k = 0; k < 64; ++k) {
+        t.second[k] = 0x80;
+        t.third[k] = 0x87;
+    }
+    for (unsigned b : {0x83u, 0xB1u, 0xB3u, 0xB5u, 0xB7u}) t.second[b & 0x3F] |= 0x01;
+    for (unsigned b = 0x99; b <= 0xAF; ++b) t.second[b & 0x3F] |= 0x02;
+    for (unsigned b : {0xACu, 0xB8u}) t.second[b & 0x3F] |= 0x04;
+    t.second[0x00] |= 0x10;
+    t.second[0x02] |= 0x20;
+    for (unsigned b = 0xAA; b <= 0xAD; ++b) t.third[b & 0x3F] |= 0x10;
+    t.third[0x19] |= 0x20;
+    t.third[0x1A] |= 0x20;
+    return t;
+}();
+
+// `leads`: where three-byte characters start.
+inline std::uint64_t MayBeMarks(__m512i lead, __m512i second, __m512i third, std::uint64_t leads) {
+    // The masked form: GCC warns that the plain one reads an uninitialised register.
+    const auto look = [](__m512i bytes, const std::array<unsigned char, 64>& table) {
+        return _mm512_maskz_permutexvar_epi8(~std::uint64_t(0), bytes, Load(table.data()));
+    };
+    const __m512i bits = _mm512_ternarylogic_epi32(look(lead, kMarkTables.lead), look(second, kMarkTables.second),
+                                                   look(third, kMarkTables.third), 0x80);
+    return _mm512_test_epi8_mask(bits, bits) & leads;
+}
+
+// False when the block holds anything but ASCII and three-byte characters, or what may be a
+// combining mark.
 inline bool Classify(const unsigned char* p, __m512i bytes, Block& b) noexcept {
     const __m512i second = Load(p + 1);
+    const __m512i third = Load(p + 2);
     // No overlong forms (E0 needs A0..BF next) and no surrogates (ED needs 80..9F next).
     const std::uint64_t secondHigh = _mm512_cmpge_epu8_mask(second, Bytes<char(0xA0)>());
+    const std::uint64_t leads =
+        _mm512_cmpeq_epi8_mask(_mm512_and_si512(bytes, Bytes<char(0xF0)>()), Bytes<char(0xE0)>());
     const BlockBits bits{
         _mm512_movepi8_mask(bytes),
         _mm512_cmpeq_epi8_mask(_mm512_and_si512(bytes, Bytes<char(0xC0)>()), Bytes<char(0x80)>()),
-        _mm512_cmpeq_epi8_mask(_mm512_and_si512(bytes, Bytes<char(0xF0)>()), Bytes<char(0xE0)>()),
+        leads,
         (_mm512_cmpeq_epi8_mask(bytes, Bytes<char(0xE0)>()) & ~secondHigh) |
             (_mm512_cmpeq_epi8_mask(bytes, Bytes<char(0xED)>()) & secondHigh),
+        MayBeMarks(bytes, second, third, leads),
     };
     b.end = WholeCharacters(bits);
     if (b.end == 0) return false;
     const std::uint64_t whole = Below(b.end);
     b.bytes = bytes;
-    b.third = Load(p + 2);
+    b.third = third;
     b.starts = ~bits.continuation & whole;
     b.second82 = _mm512_cmpeq_epi8_mask(second, Bytes<char(0x82)>());
     b.second83 = _mm512_cmpeq_epi8_mask(second, Bytes<char(0x83)>());
@@ -202,7 +249,8 @@ Utf8ScanResult Scan(std::string_view text, bool atEnd, char* out) noexcept {
                 ReverseBlock(s, b, out);
             continue;
         }
-        if (!Steps<Forward>(in, n, s.i + kBlock, out, s)) return Stop<Forward>(s, in, out, true);
+        if (!Steps<Forward>(in, n, s.i + kBlock, out, s)) return Stop<Forward>(s, in, n, atEnd, out, true);
+        if (s.marked) return Stop<Forward>(s, in, n, atEnd, out, false);
     }
     return ScanFrom<Forward>(text, atEnd, out, s);
 }

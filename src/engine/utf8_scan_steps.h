@@ -5,7 +5,9 @@
 // own copy for its own CPU target, and no copy built for a newer CPU can stand in for
 // another at link time.
 
+#include "combining_marks.h"
 #include "kana_table.h"
+#include "mark_scan.h"
 #include "utf8_scan.h"
 
 #include <cstdint>
@@ -106,6 +108,12 @@ inline char32_t AsciiOrThreeByte(std::uint32_t w, int& length) noexcept {
     return ascii ? char32_t(w & 0x7Fu) | 0x80000000u : (three ? cp3 : 0);
 }
 
+// Whether a character of the BMP may be a combining mark (a superset), `k` its index in the
+// kana tables.
+inline bool MayBeMark(char16_t c, unsigned k) noexcept {
+    return unsigned(k - Index(char16_t(marks::kVoiced)) < 2) | unsigned(marks::MayBeMarkOutsideKana(c));
+}
+
 // The scan's state, kept in locals and passed by value: the output is written through a
 // char pointer, which may alias anything whose address has escaped, and would otherwise
 // force the state out of registers after every store.
@@ -115,6 +123,8 @@ struct State {
     std::uint32_t pending = 0;    // forward: the b-row kana due after the last code point, as UTF-8
     bool canPair = false;         // reverse: a b-row kana here would be dropped
     bool lastDropped = false;     // reverse: the last code point was a dropped b-row kana
+    bool pairedBefore = false;    // reverse: the code point before the last could pair
+    bool marked = false;          // a mark may follow a kana: the scan that reads marks takes the text
 };
 
 // Takes one code point of `length` bytes whose first four bytes (or fewer, at the end) are
@@ -122,14 +132,17 @@ struct State {
 // taken back by how far the output moves, so that there are few branches to mispredict;
 // the output needs room for 4 bytes past its end.
 template <bool Forward>
-inline State Take(State s, char* out, unsigned k, std::uint32_t w, int length) noexcept {
+inline State Take(State s, char* out, unsigned k, std::uint32_t w, int length, bool mayBeMark) noexcept {
     if constexpr (Forward) {
+        s.marked |= (s.pending != 0) & mayBeMark;
         Store32(out + s.o, s.pending);
         s.o += 3 * ((s.pending != 0) & !kana::kIsSmall[k]);
         s.pending = kana::kInsertionUtf8[k];
         Store32(out + s.o, w);
         s.o += std::size_t(length);
     } else {
+        s.marked |= (s.canPair | s.lastDropped) & mayBeMark;
+        s.pairedBefore = s.canPair;
         s.lastDropped = s.canPair & kana::kIsBrow[k];
         s.canPair = kana::kKeepsBrow[k] & !s.lastDropped;
         Store32(out + s.o, w);
@@ -155,6 +168,7 @@ inline void BeforeAscii(State& s, char* out) noexcept {
     if constexpr (Forward) FlushPending(s, out);
     s.canPair = false;
     s.lastDropped = false;
+    s.pairedBefore = false;
 }
 
 template <bool Forward>
@@ -166,23 +180,58 @@ inline State TakeAsciiWindow(State s, const unsigned char* in, char* out) noexce
     return s;
 }
 
+// The start of the code point that ends before `end`, found by stepping back over
+// continuation bytes.
+inline std::size_t StartBefore(const unsigned char* in, std::size_t end) noexcept {
+    std::size_t start = end - 1;
+    while (start > 0 && (in[start] & 0xC0) == 0x80 && end - start < 4) --start;
+    return start;
+}
+
 // When the scan stops at the end of the bytes, the last code point is taken back if what
 // follows it can still change its translation (it takes an insertion, or it would drop a
 // b-row kana), so that the next scan starts afresh on it: however the input is cut, the
-// same bytes come out. It is found again by stepping back over continuation bytes. Before
-// an invalid sequence nothing more can follow: the valid text ends there, as at the end
-// of the input, so a pending insertion is written and nothing is taken back.
+// same bytes come out. A b-row kana after a kana it may be dropped after (or a は that a
+// voicing mark would make one) is taken back with that kana, since a mark after it would
+// keep it. Before an invalid sequence nothing more can follow: the valid text ends there,
+// as at the end of the input, so a pending insertion is written and nothing is taken back.
+// When a mark may follow a kana, the scan that reads marks does the whole text again.
 template <bool Forward>
-inline Utf8ScanResult Stop(State s, const unsigned char* in, char* out, bool invalid) noexcept {
+inline Utf8ScanResult Stop(State s, const unsigned char* in, std::size_t n, bool atEnd, char* out,
+                           bool invalid) noexcept {
+    if (s.marked) {
+        using Units = Utf8Units<Decode>;
+        const MarkScanResult r = Forward ? MarkScanJB<Units>(reinterpret_cast<const char*>(in), n, atEnd, out)
+                                         : MarkScanBJ<Units>(reinterpret_cast<const char*>(in), n, atEnd, out);
+        return {r.consumed, r.written, r.invalid};
+    }
     if (invalid) {
         if constexpr (Forward) FlushPending(s, out);
         return {s.i, s.o, true};
     }
-    const bool decided = Forward ? s.pending == 0 : !s.canPair;
-    if (s.i == 0 || s.lastDropped || decided) return {s.i, s.o, false};
-    std::size_t start = s.i - 1;
-    while (start > 0 && (in[start] & 0xC0) == 0x80 && s.i - start < 4) --start;
-    return {start, s.o - (s.i - start), false};
+    if (atEnd) {
+        if constexpr (Forward) FlushPending(s, out);
+        return {s.i, s.o, false};
+    }
+    if (s.i == 0) return {0, 0, false};
+    const std::size_t start = StartBefore(in, s.i);
+    if constexpr (Forward) {
+        if (s.pending == 0) return {s.i, s.o, false};
+        return {start, s.o - (s.i - start), false};
+    } else {
+        // A b-row kana, or a は that a voicing mark would make one, after a kana it can pair
+        // with.
+        char32_t last = 0;
+        Decode(in + start, s.i - start, last);
+        const unsigned k = last < 0x10000 ? Index(char16_t(last)) : kana::kBlockSize;
+        if (s.pairedBefore & kana::kIsBrow[kana::kWithVoiced[k]]) {
+            // The kana before was kept; the last code point was written unless it was dropped.
+            const std::size_t before = StartBefore(in, start);
+            return {before, s.o - (start - before) - (s.lastDropped ? 0 : s.i - start), false};
+        }
+        if (!s.canPair) return {s.i, s.o, false};
+        return {start, s.o - (s.i - start), false};
+    }
 }
 
 // Whole characters from s.i on, while s.i is below `limit` and four bytes remain; false
@@ -198,10 +247,12 @@ inline bool Steps(const unsigned char* in, std::size_t n, std::size_t limit, cha
             const char32_t c0 = ThreeByteCodePoint(w0), c1 = ThreeByteCodePoint(w1), c2 = ThreeByteCodePoint(w2),
                            c3 = ThreeByteCodePoint(w3);
             if (ValidThreeByte(c0) & ValidThreeByte(c1) & ValidThreeByte(c2) & ValidThreeByte(c3)) {
-                s = Take<Forward>(s, out, Index(char16_t(c0)), w0, 3);
-                s = Take<Forward>(s, out, Index(char16_t(c1)), w1, 3);
-                s = Take<Forward>(s, out, Index(char16_t(c2)), w2, 3);
-                s = Take<Forward>(s, out, Index(char16_t(c3)), w3, 3);
+                const unsigned k0 = Index(char16_t(c0)), k1 = Index(char16_t(c1)), k2 = Index(char16_t(c2)),
+                               k3 = Index(char16_t(c3));
+                s = Take<Forward>(s, out, k0, w0, 3, MayBeMark(char16_t(c0), k0));
+                s = Take<Forward>(s, out, k1, w1, 3, MayBeMark(char16_t(c1), k1));
+                s = Take<Forward>(s, out, k2, w2, 3, MayBeMark(char16_t(c2), k2));
+                s = Take<Forward>(s, out, k3, w3, 3, MayBeMark(char16_t(c3), k3));
                 continue;
             }
         }
@@ -213,13 +264,14 @@ inline bool Steps(const unsigned char* in, std::size_t n, std::size_t limit, cha
                 s = TakeAsciiWindow<Forward>(s, in, out);
                 continue;
             }
-            s = Take<Forward>(s, out, length == 3 ? Index(char16_t(cp)) : kana::kBlockSize, w, length);
+            const unsigned k = length == 3 ? Index(char16_t(cp)) : kana::kBlockSize;
+            s = Take<Forward>(s, out, k, w, length, length == 3 && MayBeMark(char16_t(cp), k));
             continue;
         }
         char32_t other;
         const int otherLength = Decode(in + s.i, n - s.i, other);
         if (otherLength < 0) return false;
-        s = Take<Forward>(s, out, kana::kBlockSize, w, otherLength);
+        s = Take<Forward>(s, out, kana::kBlockSize, w, otherLength, marks::IsMark(other));
     }
     return true;
 }
@@ -229,18 +281,17 @@ template <bool Forward>
 Utf8ScanResult ScanFrom(std::string_view text, bool atEnd, char* out, State s) noexcept {
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
-    if (!Steps<Forward>(in, n, n, out, s)) return Stop<Forward>(s, in, out, true);
+    if (!Steps<Forward>(in, n, n, out, s)) return Stop<Forward>(s, in, n, atEnd, out, true);
     while (s.i < n) {
         char32_t cp;
         const int length = Decode(in + s.i, n - s.i, cp);
-        if (length <= 0) return Stop<Forward>(s, in, out, length < 0 || atEnd);
+        if (length <= 0) return Stop<Forward>(s, in, n, atEnd, out, length < 0 || atEnd);
         std::uint32_t w = 0;
         std::memcpy(&w, in + s.i, std::size_t(length));
-        s = Take<Forward>(s, out, cp < 0x10000 ? Index(char16_t(cp)) : kana::kBlockSize, w, length);
+        const unsigned k = cp < 0x10000 ? Index(char16_t(cp)) : kana::kBlockSize;
+        s = Take<Forward>(s, out, k, w, length, cp < 0x10000 ? MayBeMark(char16_t(cp), k) : marks::IsMark(cp));
     }
-    if (!atEnd) return Stop<Forward>(s, in, out, false);
-    if constexpr (Forward) FlushPending(s, out);
-    return {n, s.o, false};
+    return Stop<Forward>(s, in, n, atEnd, out, false);
 }
 
 }  // namespace

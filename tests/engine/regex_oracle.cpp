@@ -34,18 +34,28 @@ struct Pass {
     QString replacement;
 };
 
-// "$" of the rules is the end of the whole input, which PCRE spells \z.
+// A kana that a voicing mark right after it turns into one outside the table (ゔ, ヴ, ヷ,
+// ヺ) takes no insertion then.
+QString Voiceless(QString list, const QString& kana) {
+    for (QChar c : kana) list.replace(c, QString(c) + QStringLiteral("(?!\\x{3099})"));
+    return list;
+}
+
+// "$" of the rules is the end of the whole input, which PCRE spells \z. A kana's combining
+// marks go with it: the insertion comes after them, and what follows them decides.
 Pass MakePass(const QString& list, QChar brow) {
-    return {QRegularExpression("(" + list + ")(\\z|(?=[^" + kSmallKana + "]))"), QStringLiteral("\\1") + brow};
+    return {QRegularExpression("(" + list + ")(\\p{Mn}*+)(\\z|(?=[^" + kSmallKana + "]))"),
+            QStringLiteral("\\1\\2") + brow};
 }
 
 // Compiled once: the oracle runs on hundreds of thousands of texts.
 const std::vector<Pass>& Passes() {
     static const std::vector<Pass> passes = [] {
         std::vector<Pass> p;
-        for (const Row& row : kRows) p.push_back(MakePass(row.hiraganaList, row.brow));
+        for (const Row& row : kRows) p.push_back(MakePass(Voiceless(row.hiraganaList, QStringLiteral("う")), row.brow));
         for (const Row& row : kRows)
-            p.push_back(MakePass(ToKatakana(row.hiraganaList), QChar(row.brow.unicode() + 0x60)));
+            p.push_back(MakePass(Voiceless(ToKatakana(row.hiraganaList), QStringLiteral("ウワヲ")),
+                                 QChar(row.brow.unicode() + 0x60)));
         return p;
     }();
     return passes;
@@ -59,8 +69,12 @@ QString TranslateJB(const QString& text) {
     return current;
 }
 
+// A kana with its marks (but ゔ, ヷ, ヸ, ヹ, ヺ written with a voicing mark), then a b-row
+// kana, precomposed or decomposed, without marks of its own.
 QString TranslateBJ(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral("([ぁ-んーァ-ヴー])[ばびぶべぼバビブベボ]"));
+    static const QRegularExpression pattern(
+        QStringLiteral("((?:(?![うワヰヱヲ]\\x{3099})[ぁ-んーァ-ヴー])\\p{Mn}*+)"
+                       "(?:[ばびぶべぼバビブベボ]|[はひふへほハヒフヘホ]\\x{3099})(?!\\p{Mn})"));
     return QString(text).replace(pattern, QStringLiteral("\\1"));
 }
 

@@ -12,7 +12,7 @@ using namespace test_support;
 namespace {
 
 // Rich in the characters where the rules meet: every row kana of both scripts, small kana,
-// the kana outside the table, b-row kana, line breaks and a few non-kana. No unpaired
+// the kana outside the table, b-row kana, combining marks, line breaks and a few non-kana. No unpaired
 // surrogates: QRegularExpression refuses to match in a subject that holds one.
 QStringList Alphabet() {
     QStringList letters;
@@ -26,6 +26,10 @@ QStringList Alphabet() {
                                           "ばびぶべぼバビブベボばびぶべぼバビブベボ\r\n\r\nａa 漢ｶﾞ。");
     for (QChar c : extras) letters << QString(c);
     letters << QStringLiteral("😀");
+    // Combining marks: the voicing marks (which compose with some kana), a mark of another
+    // class and one outside the BMP; and the spacing voiced mark, which is no mark.
+    letters << QStringLiteral("\u3099") << QStringLiteral("\u3099") << QStringLiteral("\u309A")
+            << QStringLiteral("\u0301") << QStringLiteral("\U000E0100") << QStringLiteral("\u309B");
     return letters;
 }
 

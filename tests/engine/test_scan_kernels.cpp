@@ -75,6 +75,11 @@ void ScanKernelsTest::randomText_inPieces_matchesScalarWhole_data() {
     QTest::newRow("b-row runs") << QStringList{"ば", "び", "バ", "ベ", "か", "ー", "漢", "a"} << 0;
     QTest::newRow("two- and four-byte characters") << (japanese + QStringList{"é", "😀", "ß"}) << 0;
     QTest::newRow("with invalid bytes") << (japanese + QStringList{"é", "😀"}) << 400;
+    // Kana with combining marks after them, of two, three and four bytes, decomposed b-row
+    // kana, and kana that a voicing mark composes into others.
+    QTest::newRow("combining marks") << (japanese + QStringList{"\u3099", "\u309A", "\u0301", "\u0334", "\U000E0100",
+                                                                "は", "ウ", "ワ"})
+                                     << 0;
 }
 
 void ScanKernelsTest::randomText_inPieces_matchesScalarWhole() {
@@ -115,10 +120,11 @@ void ScanKernelsTest::randomText_inPieces_matchesScalarWhole() {
 }
 
 void ScanKernelsTest::randomUtf16_inPieces_matchesScalarWhole() {
-    // As above, with unpaired surrogates and the units around the kana block.
+    // As above, with unpaired surrogates, the units around the kana block and combining marks.
     const std::vector<std::u16string> pieces = {u"か", u"ば", u"ば", u"ビ", u"ぶ", u"ボ", u"ゃ", u"ァ", u"ー", u"ッ",
                                                 u"ん", u"ヴ", u"ゔ", u"ゟ", u"ヿ", u"\u303F", u"\u3100", u"漢", u"a",
-                                                u"\n", u"\U0001F600", u"\xD800", u"\xDC00", u"abcdefghijklmnopqrstuvwxyz0123456789"};
+                                                u"\n", u"\U0001F600", u"\xD800", u"\xDC00", u"abcdefghijklmnopqrstuvwxyz0123456789",
+                                                u"\u3099", u"\u309A", u"\u0301", u"\U000E0100", u"は"};
     const auto kernels = engine::detail::AvailableScanKernels();
     using Direction = engine::StreamTranslator::Direction;
     const auto translate = [](Direction direction, const engine::detail::ScanKernel& kernel, std::u16string_view text,

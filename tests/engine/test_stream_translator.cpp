@@ -8,7 +8,9 @@ using engine::StreamTranslator;
 
 namespace {
 
-const std::u16string kAlphabet = u"かきくけこカキクケコんンぁゃァャっッーゐヴゔヵばびぶべぼバビブベボ\r\na漢\xD83D\xDE00\xDC00\xD800";
+const std::u16string kAlphabet =
+    u"かきくけこカキクケコんンぁゃァャっッーゐヴゔヵばびぶべぼバビブベボ\r\na漢\xD83D\xDE00\xDC00\xD800"
+    u"\u3099\u309A\u0301はウ\xDB40\xDD00";
 
 const std::u16string kPlain = u"ab \r\n漢ｶ\xD83D\xDE00\xDC00";
 
@@ -69,9 +71,10 @@ void StreamTranslatorTest::anySplit_givesWholeTextTranslation() {
     }
 }
 
-// Splits right between a kana and the small kana or b-row kana after it.
+// Splits right between a kana and the small kana, b-row kana or marks after it.
 void StreamTranslatorTest::everyTwoPieceSplit_ofTrickyTexts() {
-    const std::u16string texts[] = {u"きゃ", u"かば", u"ばばば", u"ッバァ", u"カービュレーター", u"か\r\nき", u"っば", u"か"};
+    const std::u16string texts[] = {u"きゃ", u"かば", u"ばばば", u"ッバァ", u"カービュレーター", u"か\r\nき", u"っば", u"か",
+                                    u"か\u3099\u0301ゃ", u"かは\u3099", u"ウ\u3099バ", u"か\U000E0100\u3099ば"};
     for (const std::u16string& text : texts) {
         for (bool forward : {true, false}) {
             const std::u16string input = forward ? text : engine::TranslateJB(text);
