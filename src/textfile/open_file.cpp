@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,12 +41,23 @@ int OpenForReading(const QByteArray& name, const QString& shown, Accept accept) 
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         return fd;
     }
-    ::close(fd);
-    if (S_ISDIR(info.st_mode)) Fail(shown, EISDIR);
-    if (!S_ISFIFO(info.st_mode) || accept != Accept::RegularOrFifo) FailNotRegular(shown);
+    if (!S_ISFIFO(info.st_mode) || accept != Accept::RegularOrFifo) {
+        ::close(fd);
+        if (S_ISDIR(info.st_mode)) Fail(shown, EISDIR);
+        FailNotRegular(shown);
+    }
     // A FIFO given as input is read as its writer writes, so wait for one like any reader.
-    fd = posix::Open(name, O_RDONLY);
-    if (fd < 0) Fail(shown, errno);
+    // The descriptor is kept: closing it and opening again would throw away what a writer
+    // that came early already wrote, and then wait for a writer that never comes. Linux
+    // reports no hang-up before a first writer has come, so this waits for its data or end.
+    pollfd ready{fd, POLLIN, 0};
+    while (::poll(&ready, 1, -1) < 0) {
+        if (errno == EINTR) continue;
+        const int error = errno;
+        ::close(fd);
+        Fail(shown, error);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
