@@ -130,6 +130,10 @@ FILE がないとき、または FILE が - のときは標準入力を読みま
 <context>
     <name>mazeko</name>
     <message>
+        <source>no display found (neither DISPLAY nor WAYLAND_DISPLAY is set): start it in a desktop session or over ssh -X, or translate in a terminal with mazeko-cli</source>
+        <translation>ディスプレイが見つかりません (DISPLAY も WAYLAND_DISPLAY も設定されていません)。デスクトップのセッションか ssh -X で起動するか、端末で mazeko-cli を使って翻訳してください</translation>
+    </message>
+    <message>
         <source>Usage: %1 [--help] [--version]</source>
         <translation>使い方: %1 [--help] [--version]</translation>
     </message>
