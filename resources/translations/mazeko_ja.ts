@@ -68,8 +68,8 @@
         <translation>%1 (%2 のようです。-f %2 を試してください)</translation>
     </message>
     <message>
-        <source>Usage: %1 [--reverse] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]</source>
-        <translation>使い方: %1 [--reverse] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]</translation>
+        <source>Usage: %1 [--reverse | --kana] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]</source>
+        <translation>使い方: %1 [--reverse | --kana] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]</translation>
     </message>
     <message>
         <source>--kana cannot be used with --reverse</source>
