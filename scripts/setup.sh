@@ -1,24 +1,42 @@
 #!/usr/bin/env bash
-# Installs what the build and tests need (only what is missing), then configures and builds.
+# Installs the Debian packages needed (only those missing), then configures and builds in
+# build/, incrementally.
+#   scripts/setup.sh             the programs, the tests and the package check (test.sh)
+#   scripts/setup.sh --programs  only what building and running mazeko and mazeko-cli need (run.sh)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 
-packages=(
+build_packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-tools-dev qt6-l10n-tools
-    libuchardet-dev
-    fonts-noto-cjk qt6-translations-l10n
+    qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools
+    libuchardet-dev libxxhash-dev libmecab-dev
+)
+# The Japanese fonts the window asks for, Qt's own Japanese texts, the kanji readings' dictionary.
+run_packages=(fonts-noto-cjk qt6-translations-l10n mecab-ipadic-utf8)
+test_packages=(
     desktop-file-utils appstream
     locales libc-l10n
-    acl attr libxxhash-dev
-    libmecab-dev mecab-ipadic-utf8
+    acl attr
     man-db groff-base dpkg-dev file lintian
     xvfb dbus-daemon at-spi2-core python3-pyatspi
 )
 
-"$root/scripts/install-packages.sh" "${packages[@]}"
-
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" --parallel "$(nproc)"
+if [ "${1:-}" = --programs ]; then
+    "$root/scripts/install-packages.sh" "${build_packages[@]}" "${run_packages[@]}"
+    # A new build folder leaves the tests out, since their tools may be missing. One that
+    # exists keeps its settings (test.sh's tests too), and the build configures it again
+    # itself when a CMakeLists.txt has changed; only a build system that does not know the
+    # target yet (made before it existed, or not by make) is configured here.
+    if [ ! -f "$build/CMakeCache.txt" ]; then
+        cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    elif ! grep -qs '^programs:' "$build/Makefile"; then
+        cmake -S "$root" -B "$build"
+    fi
+    cmake --build "$build" --parallel "$(nproc)" --target programs
+else
+    "$root/scripts/install-packages.sh" "${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}"
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
+    cmake --build "$build" --parallel "$(nproc)"
+fi

@@ -72,8 +72,8 @@
         <translation>%1 (%2 のようです。-f %2 を試してください)</translation>
     </message>
     <message>
-        <source>Usage: %1 [--reverse] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]</source>
-        <translation>使い方: %1 [--reverse] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]</translation>
+        <source>Usage: %1 [--reverse | --kana] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]</source>
+        <translation>使い方: %1 [--reverse | --kana] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]</translation>
     </message>
     <message>
         <source>--kana cannot be used with --reverse</source>
@@ -139,6 +139,10 @@ Windows の日本語ファイルは -f CP932 で読みます (ウィンドウは
 </context>
 <context>
     <name>mazeko</name>
+    <message>
+        <source>no display found (neither DISPLAY nor WAYLAND_DISPLAY is set): start it in a desktop session or over ssh -X, or translate in a terminal with mazeko-cli</source>
+        <translation>ディスプレイが見つかりません (DISPLAY も WAYLAND_DISPLAY も設定されていません)。デスクトップのセッションか ssh -X で起動するか、端末で mazeko-cli を使って翻訳してください</translation>
+    </message>
     <message>
         <source>Usage: %1 [--help] [--version]</source>
         <translation>使い方: %1 [--help] [--version]</translation>

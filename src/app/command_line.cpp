@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 
 #include <array>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -58,20 +59,42 @@ CommandLineRequest JudgeCommandLine(const std::vector<std::string_view>& argumen
                                  (equals != std::string_view::npos
                                       ? OneOf(name.substr(0, equals), kQtOptionsWithValue)
                                       : OneOf(name, kQtOptionsWithValue) || OneOf(name, kQtFlags));
-        if (!knownOption) return {Kind::Refused, std::string(argument)};
+        if (!knownOption) return {Kind::Refused, std::string(argument), false};
+        const std::string_view optionName = name.substr(0, equals);
+        if (optionName == "platform" || optionName == "display") request.displayChosen = true;
         // The value that follows is Qt's, whatever it looks like.
         if (equals == std::string_view::npos && OneOf(name, kQtOptionsWithValue)) ++i;
     }
     return request;
 }
 
+bool DisplayToOpen(const CommandLineRequest& request) {
+    if (request.displayChosen) return true;
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
 std::optional<int> AnswerCommandLine(int argc, char* argv[]) {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     const CommandLineRequest request = JudgeCommandLine(arguments);
-    if (request.kind == CommandLineRequest::Kind::Window) return std::nullopt;
+    const bool window = request.kind == CommandLineRequest::Kind::Window;
+    if (window && DisplayToOpen(request)) return std::nullopt;
     QCoreApplication app(argc, argv);
     i18n::InstallTranslations(app);
     const QString program = QStringLiteral("mazeko");
+    if (window) {
+        // As over ssh without -X. Qt would name its plugins and advise reinstalling.
+        Print(STDERR_FILENO,
+              QStringLiteral("%1: %2\n")
+                  .arg(program, QCoreApplication::translate(
+                                    "mazeko",
+                                    "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set): start it in a "
+                                    "desktop session or over ssh -X, or translate in a terminal with mazeko-cli")));
+        return 1;
+    }
     switch (request.kind) {
     case CommandLineRequest::Kind::Help:
         Print(STDOUT_FILENO,

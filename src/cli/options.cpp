@@ -85,7 +85,8 @@ Command ParseArguments(const QList<QByteArray>& arguments) {
 }
 
 QString UsageLine() {
-    return QCoreApplication::translate("mazeko-cli", "Usage: %1 [--reverse] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]")
+    return QCoreApplication::translate("mazeko-cli",
+                                       "Usage: %1 [--reverse | --kana] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]")
         .arg(kProgram);
 }
 

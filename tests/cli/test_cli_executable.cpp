@@ -184,7 +184,7 @@ void CliExecutableTest::eachInputIsOneText() {
 void CliExecutableTest::helpAndVersion() {
     const Result help = Run({"--help"});
     QCOMPARE(help.exitCode, 0);
-    QVERIFY(help.out.contains("Usage: mazeko-cli [--reverse] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]"));
+    QVERIFY(help.out.contains("Usage: mazeko-cli [--reverse | --kana] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]"));
     QVERIFY(help.out.contains("Japanese files from Windows are read with -f CP932 (the window finds them itself).\n"));
     const Result version = Run({"--version"});
     QCOMPARE(version.exitCode, 0);
@@ -580,13 +580,13 @@ void CliExecutableTest::messages_followTheLanguage_data() {
                                      << QByteArray("mazeko-cli: /nonexistent/x: No such file or directory\n");
     QTest::newRow("C, wrong option") << "C" << QStringList{"--bogus"}
                                      << QByteArray("mazeko-cli: Unknown option 'bogus'.\n"
-                                                   "Usage: mazeko-cli [--reverse] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]\n"
+                                                   "Usage: mazeko-cli [--reverse | --kana] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]\n"
                                                    "Try 'mazeko-cli --help' for more information.\n");
     QTest::newRow("ja, missing file") << "ja_JP.UTF-8" << QStringList{"/nonexistent/x"}
                                       << QByteArray("mazeko-cli: /nonexistent/x: そのようなファイルやディレクトリはありません\n");
     QTest::newRow("ja, wrong option") << "ja_JP.UTF-8" << QStringList{"--bogus"}
                                       << QByteArray("mazeko-cli: 'bogus' は未知のオプションです。\n"
-                                                    "使い方: mazeko-cli [--reverse] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]\n"
+                                                    "使い方: mazeko-cli [--reverse | --kana] [-f NAME] [-t NAME] [-o OUTPUT] [FILE ...]\n"
                                                     "詳しくは 'mazeko-cli --help' を見てください。\n");
     QTest::newRow("ja, not a regular file") << "ja_JP.UTF-8" << QStringList{"/dev/zero"}
                                             << QByteArray("mazeko-cli: /dev/zero: 通常のファイルではありません\n");

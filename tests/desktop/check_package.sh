@@ -11,9 +11,9 @@ rm -f mazeko_*.deb
 cpack -G DEB > cpack.log 2>&1 || { cat cpack.log >&2; exit 1; }
 deb=$(ls mazeko_*.deb)
 dpkg-deb -f "$deb" Package Depends Recommends
-# Readable on a fresh system: a Japanese font comes along unless recommends are refused.
-dpkg-deb -f "$deb" Recommends | grep -qF 'fonts-noto-cjk | fonts-ipaexfont-gothic' ||
-    { echo "the package recommends no Japanese font" >&2; exit 1; }
+# Readable on a fresh system, even with --no-install-recommends: a Japanese font is required.
+dpkg-deb -f "$deb" Depends | grep -qF 'fonts-noto-cjk | fonts-ipaexfont-gothic | fonts-japanese-gothic' ||
+    { echo "the package does not depend on a Japanese font" >&2; exit 1; }
 # MeCab's library comes with the program, though it is loaded only for the kanji readings
 # and so not seen by dpkg-shlibdeps; its dictionary is only recommended.
 dpkg-deb -f "$deb" Depends | grep -q 'libmecab2' || { echo "libmecab2 is not a dependency" >&2; exit 1; }

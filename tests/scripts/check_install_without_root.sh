@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # scripts/install-packages.sh run by a user who is not root and has no usable sudo: it must
 # name the one command to run as root and stop, without calling apt-get. dpkg-query, apt-get
-# and sudo are stand-ins on PATH; as root, the script runs as the user nobody.
+# and sudo are stand-ins on PATH; as root, the script runs as the user nobody, from a copy
+# that nobody can reach wherever the checkout lies (/root and other private folders are
+# closed to others).
 set -euo pipefail
-script=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
+script=$work/install-packages.sh
+cp "$1" "$script"
+chmod 644 "$script"
 bin=$work/bin
 mkdir "$bin"
 # Only what the script needs, so that no real sudo is found.
@@ -24,7 +28,13 @@ STUB
 chmod 755 "$bin/dpkg-query" "$bin/apt-get"
 
 as_user=()
-if [ "$(id -u)" -eq 0 ]; then as_user=("$(command -v setpriv)" --reuid=65534 --regid=65534 --clear-groups); fi
+if [ "$(id -u)" -eq 0 ]; then
+    as_user=("$(command -v setpriv)" --reuid=65534 --regid=65534 --clear-groups)
+    if ! "${as_user[@]}" test -r "$script"; then
+        echo "skipped: the user nobody cannot reach $work (is TMPDIR closed to others?)" >&2
+        exit 77
+    fi
+fi
 status=0
 check() {  # description, expected status, expected text in standard error (empty: none)
     local out err code=0
