@@ -9,7 +9,9 @@
 
 namespace textfile {
 
-// Whether the system's converters (iconv) read and write this character set.
+// Whether the system's converters (iconv) read and write this character set. Throws
+// std::system_error when the system lacks what a converter needs (EMFILE, ENFILE, ENOMEM):
+// only a name that iconv_open refuses as such is unknown.
 bool IconvKnows(const QByteArray& charset);
 
 // Bytes in a character set to UTF-16, by the system's converter, in pieces: it keeps its
@@ -27,7 +29,7 @@ public:
         Status status;
     };
 
-    // The charset must be one that IconvKnows.
+    // The charset must be one that IconvKnows. Throws std::system_error as IconvKnows does.
     explicit IconvDecoder(const QByteArray& charset);
     ~IconvDecoder();
     IconvDecoder(const IconvDecoder&) = delete;
@@ -51,7 +53,7 @@ public:
         bool done;           // false: stopped at a character that cannot be written
     };
 
-    // The charset must be one that IconvKnows.
+    // The charset must be one that IconvKnows. Throws std::system_error as IconvKnows does.
     explicit IconvEncoder(const QByteArray& charset);
     ~IconvEncoder();
     IconvEncoder(const IconvEncoder&) = delete;

@@ -1,10 +1,20 @@
+#include "child_process.h"
+
 #include "textfile/charset.h"
+#include "textfile/iconv_codec.h"
+#include "textfile/messages.h"
 #include "textfile/decode.h"
 #include "textfile/encode.h"
 #include "textfile/legacy_charset.h"
 #include "textfile/line_breaks.h"
 
 #include <QtTest>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <system_error>
+#include <unistd.h>
 
 using namespace textfile;
 
@@ -39,6 +49,11 @@ private slots:
     void usableCharset();
     void chooseLegacyCharset_data();
     void chooseLegacyCharset();
+    void decodedName_data();
+    void decodedName();
+    void decodedName_longInvalidName_decodedInOnePass_data();
+    void decodedName_longInvalidName_decodedInOnePass();
+    void converterOpen_withoutDescriptors_isTheSystemsFailure();
 };
 
 void TextConversionTest::decode_data() {
@@ -241,6 +256,82 @@ void TextConversionTest::chooseLegacyCharset() {
     QFETCH(QByteArray, detected);
     QFETCH(QByteArray, chosen);
     QCOMPARE(ChooseLegacyCharset(candidates, detected).value_or(QByteArray()), chosen);
+}
+
+// Bytes that are not valid in the charset are escaped one at a time; what follows each is
+// decoded again from a fresh start.
+void TextConversionTest::decodedName_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("valid") << QByteArray("日本語.txt") << QByteArray("UTF-8") << QStringLiteral("日本語.txt");
+    QTest::newRow("empty") << QByteArray() << QByteArray("UTF-8") << QString();
+    QTest::newRow("a bad byte between") << QByteArray("a\xFF" "か") << QByteArray("UTF-8") << QStringLiteral("a\\xFFか");
+    QTest::newRow("a cut sequence, then ASCII") << QByteArray("\xE3\x81" "b") << QByteArray("UTF-8")
+                                                << QStringLiteral("\\xE3\\x81b");
+    QTest::newRow("a cut sequence at the end") << QByteArray("か\xE3\x81") << QByteArray("UTF-8")
+                                               << QStringLiteral("か\\xE3\\x81");
+    QTest::newRow("latin-1 name under utf-8") << QByteArray("caf\xE9") << QByteArray("UTF-8") << QStringLiteral("caf\\xE9");
+    QTest::newRow("euc-jp") << QByteArray("\xA4\xA2\xFF\xA4\xA4") << QByteArray("EUC-JP")
+                            << QStringLiteral("あ\\xFFい");
+    QTest::newRow("shift_jis, lead byte at the end") << QByteArray("\x82\xA0\x82") << QByteArray("SHIFT_JIS")
+                                                     << QStringLiteral("あ\\x82");
+}
+
+void TextConversionTest::decodedName() {
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, charset);
+    QFETCH(QString, shown);
+    QCOMPARE(textfile::messages::detail::DecodedName(name, charset), shown);
+}
+
+// A path of thousands of bad bytes, as a file argument may be: each byte is handed to the
+// decoder a bounded number of times, not once for every shorter prefix tried.
+void TextConversionTest::decodedName_longInvalidName_decodedInOnePass_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("charset");
+    const QByteArray bad(4000, '\xFF');
+    QTest::newRow("bad bytes, utf-8") << bad << QByteArray("UTF-8");
+    QTest::newRow("bad bytes, euc-jp") << bad << QByteArray("EUC-JP");
+    QTest::newRow("bad bytes between valid ones, utf-8") << QByteArray("か\xFF").repeated(1000) << QByteArray("UTF-8");
+    QTest::newRow("valid, then one bad byte") << QByteArray("か").repeated(1300) + "\xFF" << QByteArray("UTF-8");
+}
+
+void TextConversionTest::decodedName_longInvalidName_decodedInOnePass() {
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, charset);
+    qint64 decoded = 0;
+    const QString shown = textfile::messages::detail::DecodedName(name, charset, &decoded);
+    QVERIFY2(decoded <= 4 * name.size(), QByteArray::number(decoded).constData());
+    QVERIFY(shown.endsWith(QStringLiteral("\\xFF")));
+}
+
+// Out of descriptors, glibc cannot load a converter's module and says EINVAL, as for a
+// name it does not know; the failure is the system's, not the name's. In a child, so that
+// the limit and the modules it loads stay there; a charset no other case here loads.
+void TextConversionTest::converterOpen_withoutDescriptors_isTheSystemsFailure() {
+    QVERIFY(!textfile::IconvKnows("NO-SUCH-CHARSET"));
+    const int status = test_support::RunInChild([] {
+        // Every descriptor below the limit is taken: the next open fails with EMFILE.
+        const int lowestFree = ::open("/dev/null", O_RDONLY);
+        ::close(lowestFree);
+        const rlimit limit{rlim_t(lowestFree), rlim_t(lowestFree)};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 3;
+        try {
+            textfile::IconvKnows("EUC-KR");
+            return 4;
+        } catch (const std::system_error& e) {
+            if (e.code().value() != EMFILE) return 5;
+        }
+        try {
+            textfile::IconvDecoder decoder("EUC-KR");
+            return 6;
+        } catch (const std::system_error& e) {
+            if (e.code().value() != EMFILE) return 7;
+        }
+        return 0;
+    });
+    QCOMPARE(status, 0);
 }
 
 QTEST_GUILESS_MAIN(TextConversionTest)
