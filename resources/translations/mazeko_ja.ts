@@ -126,6 +126,26 @@ FILE がないとき、または FILE が - のときは標準入力を読みま
 終了ステータス: 0 成功、1 ファイルの誤り (--kana では辞書がないときも)、2 使い方の誤り。
 </translation>
     </message>
+    <message>
+        <source>kanji cannot be read as kana: the dictionary file %1 is damaged (%2); reinstall the package %3</source>
+        <translation>辞書のファイル %1 が壊れているため漢字をかなに読めません (%2)。パッケージ %3 を入れ直してください</translation>
+    </message>
+    <message>
+        <source>kanji cannot be read as kana: the dictionary file %1 is damaged (%2)</source>
+        <translation>辞書のファイル %1 が壊れているため漢字をかなに読めません (%2)</translation>
+    </message>
+    <message>
+        <source>kanji cannot be read as kana with the dictionary %1: it is not a UTF-8 IPADIC one (%2)</source>
+        <translation>辞書 %1 では漢字をかなに読めません。UTF-8 の IPADIC ではありません (%2)</translation>
+    </message>
+    <message>
+        <source>unexpected failure</source>
+        <translation>予期しないエラーが発生しました</translation>
+    </message>
+    <message>
+        <source>the file changed while it was read</source>
+        <translation>読み込みの間にファイルが書き換えられました</translation>
+    </message>
 </context>
 <context>
     <name>mazeko</name>

@@ -13,12 +13,36 @@ namespace reading {
 
 namespace {
 
-// MeCab words its errors "param.cpp(69) [ifs] no such file ...": the reason is the end.
+// MeCab words its errors as a trace of where it failed, each step "file.cpp(69) [check] ",
+// the innermost last: "viterbi.cpp(50) [...] dictionary.cpp(82) [...] dictionary file is
+// broken: /path/sys.dic". The reason is what follows the last step.
 std::string ReasonOf(const char* error) {
     std::string reason = error ? error : "";
-    if (const std::size_t bracket = reason.find("] "); bracket != std::string::npos && reason.find('(') < bracket)
-        reason.erase(0, bracket + 2);
+    std::size_t from = 0;
+    for (std::size_t at = reason.find(") ["); at != std::string::npos; at = reason.find(") [", at + 1)) {
+        const std::size_t close = reason.find("] ", at);
+        if (close == std::string::npos) break;
+        from = close + 2;
+    }
+    reason.erase(0, from);
+    while (!reason.empty() && std::isspace(static_cast<unsigned char>(reason.back()))) reason.pop_back();
     return reason;
+}
+
+// MeCab ends each reason about a file with ": /path".
+std::string FileOf(const std::string& reason) {
+    const std::size_t colon = reason.rfind(": /");
+    return colon == std::string::npos ? std::string() : reason.substr(colon + 2);
+}
+
+// A dictionary folder without its dicrc is no dictionary at all; any other file that is
+// missing or cannot be read leaves a dictionary that is there but damaged.
+DictionaryError LoadError(const char* error) {
+    const std::string reason = ReasonOf(error);
+    const std::string file = FileOf(reason);
+    // dicrc, or MeCab's own rc file
+    const bool missing = reason.starts_with("no such file or directory") && (file.empty() || file.ends_with("rc"));
+    return DictionaryError(missing ? DictionaryError::Cause::Missing : DictionaryError::Cause::Broken, file, reason);
 }
 
 bool IsUtf8Name(std::string name) {
@@ -49,10 +73,25 @@ std::size_t Utf16Length(std::string_view utf8) {
 
 }  // namespace
 
-DictionaryMissing::DictionaryMissing(std::string detail)
-    : std::runtime_error("漢字の読みに使う辞書を読み込めません。パッケージ " + std::string(kDictionaryPackage) +
-                         " をインストールしてください（" + detail + "）"),
-      detail_(std::move(detail)) {}
+namespace {
+
+std::string Summary(DictionaryError::Cause cause, const std::string& detail) {
+    switch (cause) {
+    case DictionaryError::Cause::Missing: return "dictionary missing: " + detail;
+    case DictionaryError::Cause::Broken: return "dictionary broken: " + detail;
+    case DictionaryError::Cause::Unsupported: return "dictionary not supported: " + detail;
+    }
+    return detail;
+}
+
+}  // namespace
+
+DictionaryError::DictionaryError(Cause cause, std::string file, std::string detail)
+    : std::runtime_error(Summary(cause, detail)), cause_(cause), file_(std::move(file)), detail_(std::move(detail)) {}
+
+bool DictionaryError::packaged() const {
+    return file_.starts_with("/usr/") || file_.starts_with("/var/lib/mecab/");
+}
 
 struct KanjiReader::MeCabParts {
     explicit MeCabParts(const detail::MeCabLibrary& library) : mecab(library) {}
@@ -78,15 +117,18 @@ KanjiReader::KanjiReader(const std::string& dictionaryFolder)
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     mecab_->model = mecab.model_new(int(argv.size()), argv.data());
-    if (!mecab_->model) throw DictionaryMissing(ReasonOf(mecab.strerror(nullptr)));
+    if (!mecab_->model) throw LoadError(mecab.strerror(nullptr));
     const mecab_dictionary_info_t* info = mecab.model_dictionary_info(mecab_->model);
+    const std::string file = info && info->filename ? info->filename : "";
     if (!info || !info->charset || !IsUtf8Name(info->charset))
-        throw DictionaryMissing("the dictionary is not in UTF-8: " + std::string(info && info->charset ? info->charset : "?"));
+        throw DictionaryError(DictionaryError::Cause::Unsupported, file,
+                              "not in UTF-8 but in " + std::string(info && info->charset ? info->charset : "?"));
     mecab_->tagger = mecab.model_new_tagger(mecab_->model);
     mecab_->lattice = mecab.model_new_lattice(mecab_->model);
-    if (!mecab_->tagger || !mecab_->lattice) throw DictionaryMissing(ReasonOf(mecab.strerror(nullptr)));
+    if (!mecab_->tagger || !mecab_->lattice) throw LoadError(mecab.strerror(nullptr));
     // Another dictionary keeps its readings in another field, or none.
-    if (Read(u"東京") != u"とうきょう") throw DictionaryMissing("the dictionary gives no IPADIC readings");
+    if (Read(u"東京") != u"とうきょう")
+        throw DictionaryError(DictionaryError::Cause::Unsupported, file, "it gives no IPADIC readings");
 }
 
 KanjiReader::~KanjiReader() = default;
