@@ -13,10 +13,11 @@
 #include <QTemporaryFile>
 #include <QtTest>
 
-#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -28,6 +29,8 @@
 #include "textfile/posix_io.h"
 
 using namespace test_support;
+
+Q_DECLARE_METATYPE(std::exception_ptr)
 
 namespace {
 
@@ -92,6 +95,8 @@ private slots:
     void twoThreads_fileChangedUnderThem_data();
     void twoThreads_fileChangedUnderThem();
     void converterOpen_withoutDescriptors_isThatInputsFailure();
+    void failureLine_wordsEveryKind_data();
+    void failureLine_wordsEveryKind();
 };
 
 void FilterTest::parse_data() {
@@ -444,6 +449,46 @@ void FilterTest::converterOpen_withoutDescriptors_isThatInputsFailure() {
         }
     });
     QCOMPARE(status, 0);
+}
+
+// One place words every failure; the dictionary's suggests reinstalling only a damaged
+// file of the package, and never shows MeCab's trace.
+void FilterTest::failureLine_wordsEveryKind_data() {
+    using reading::DictionaryError;
+    QTest::addColumn<std::exception_ptr>("failure");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("file") << std::make_exception_ptr(textfile::Error(textfile::Access::Read, "a.txt",
+                                                                     textfile::Cause::Changed))
+                          << "a.txt: the file changed while it was read";
+    QTest::newRow("system") << std::make_exception_ptr(std::system_error(EMFILE, std::generic_category(), "iconv_open"))
+                            << "in: Too many open files";
+    QTest::newRow("memory") << std::make_exception_ptr(std::bad_alloc()) << "in: out of memory";
+    QTest::newRow("MeCab on a text") << std::make_exception_ptr(std::runtime_error("MeCab: too long")) << "in: MeCab: too long";
+    QTest::newRow("anything else") << std::make_exception_ptr(42) << "in: unexpected failure";
+    QTest::newRow("dictionary missing")
+        << std::make_exception_ptr(DictionaryError(DictionaryError::Cause::Missing, "/d/dicrc", "no such file or directory: /d/dicrc"))
+        << "kanji cannot be read as kana without their dictionary (no such file or directory: /d/dicrc); install the "
+           "package mecab-ipadic-utf8";
+    QTest::newRow("packaged dictionary damaged")
+        << std::make_exception_ptr(DictionaryError(DictionaryError::Cause::Broken, "/var/lib/mecab/dic/ipadic-utf8/sys.dic",
+                                                   "dictionary file is broken: /var/lib/mecab/dic/ipadic-utf8/sys.dic"))
+        << "kanji cannot be read as kana: the dictionary file /var/lib/mecab/dic/ipadic-utf8/sys.dic is damaged "
+           "(dictionary file is broken: /var/lib/mecab/dic/ipadic-utf8/sys.dic); reinstall the package mecab-ipadic-utf8";
+    QTest::newRow("own dictionary damaged")
+        << std::make_exception_ptr(DictionaryError(DictionaryError::Cause::Broken, "/home/u/dic/matrix.bin",
+                                                   "file size is invalid: /home/u/dic/matrix.bin"))
+        << "kanji cannot be read as kana: the dictionary file /home/u/dic/matrix.bin is damaged (file size is invalid: "
+           "/home/u/dic/matrix.bin)";
+    QTest::newRow("another dictionary")
+        << std::make_exception_ptr(DictionaryError(DictionaryError::Cause::Unsupported, "/d/sys.dic", "not in UTF-8 but in EUC-JP"))
+        << "kanji cannot be read as kana with the dictionary /d/sys.dic: it is not a UTF-8 IPADIC one (not in UTF-8 but "
+           "in EUC-JP)";
+}
+
+void FilterTest::failureLine_wordsEveryKind() {
+    QFETCH(std::exception_ptr, failure);
+    QFETCH(QString, line);
+    QCOMPARE(cli::FailureLine(failure, QStringLiteral("in")), line);
 }
 
 QTEST_GUILESS_MAIN(FilterTest)
