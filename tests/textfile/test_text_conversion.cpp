@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <exception>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <system_error>
@@ -312,22 +313,36 @@ void TextConversionTest::decodedName_longInvalidName_decodedInOnePass() {
 void TextConversionTest::converterOpen_withoutDescriptors_isTheSystemsFailure() {
     QVERIFY(!textfile::IconvKnows("NO-SUCH-CHARSET"));
     const int status = test_support::RunInChild([] {
-        // Every descriptor below the limit is taken: the next open fails with EMFILE.
+        // Every descriptor below the soft limit is taken: the next open fails with EMFILE.
+        // The failures are looked at with the limit back up, as a sanitizer's own checks
+        // may need a descriptor.
         const int lowestFree = ::open("/dev/null", O_RDONLY);
         ::close(lowestFree);
-        const rlimit limit{rlim_t(lowestFree), rlim_t(lowestFree)};
+        rlimit saved{};
+        if (::getrlimit(RLIMIT_NOFILE, &saved) != 0) return 2;
+        const rlimit limit{rlim_t(lowestFree), saved.rlim_max};
         if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 3;
+        std::exception_ptr knows, decoder;
         try {
             textfile::IconvKnows("EUC-KR");
-            return 4;
-        } catch (const std::system_error& e) {
-            if (e.code().value() != EMFILE) return 5;
+        } catch (...) {
+            knows = std::current_exception();
         }
         try {
-            textfile::IconvDecoder decoder("EUC-KR");
-            return 6;
-        } catch (const std::system_error& e) {
-            if (e.code().value() != EMFILE) return 7;
+            textfile::IconvDecoder opened("EUC-KR");
+        } catch (...) {
+            decoder = std::current_exception();
+        }
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+        for (const std::exception_ptr& failure : {knows, decoder}) {
+            if (!failure) return 4;
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::system_error& e) {
+                if (e.code().value() != EMFILE) return 5;
+            } catch (...) {
+                return 6;
+            }
         }
         return 0;
     });
