@@ -3,7 +3,8 @@
 // give what the scalar scan gives for the whole input read at once, byte for byte, and fail at the same byte
 // with the same bytes written before. What comes before an invalid byte must be the
 // translation of the input cut there, as if it ended before that byte. The first input
-// byte chooses the direction and the size of the reads.
+// byte chooses the direction and the size of the reads; the second thread's path, cut into
+// pieces of a few bytes so that small inputs take it, must give the same.
 #include "cli/error_text.h"
 #include "cli/filter.h"
 #include "engine/combining_marks.h"
@@ -32,12 +33,14 @@ struct Outcome {
 };
 
 Outcome Run(int fd, bool reverse, qsizetype pieceSize, const engine::detail::ScanKernel& kernel,
-            const QByteArray& charset = "UTF-8") {
+            const QByteArray& charset = "UTF-8", qsizetype parallelPieceSize = 0) {
     ::lseek(fd, 0, SEEK_SET);
     Collect sink;
     Outcome outcome;
     try {
-        cli::TranslateStream(fd, QStringLiteral("input"), reverse, charset, sink, cli::StreamOptions{pieceSize, &kernel});
+        cli::StreamOptions options{pieceSize, &kernel};
+        options.parallelPieceSize = parallelPieceSize;
+        cli::TranslateStream(fd, QStringLiteral("input"), reverse, charset, sink, options);
     } catch (const textfile::Error& e) {
         outcome.error = cli::ErrorReason(e);
     }
@@ -134,6 +137,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              reverse ? "reverse" : "forward");
                 std::abort();
             }
+        }
+    }
+    for (const engine::detail::ScanKernel& kernel : kernels) {
+        const qsizetype parallelPiece = (data[0] >> 4) + 4;
+        const Outcome got = Run(fd, reverse, pieceSize, kernel, "UTF-8", parallelPiece);
+        if (got.out != reference.out || got.error != reference.error) {
+            std::fprintf(stderr, "%.*s, two threads, pieces of %lld: differs from the scalar scan of the whole input\n",
+                         int(kernel.name.size()), kernel.name.data(), static_cast<long long>(parallelPiece));
+            std::abort();
         }
     }
     const Outcome whole = Run(fd, reverse, qsizetype(size) + 1, kernels.front(), "Shift_JIS");

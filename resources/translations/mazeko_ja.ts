@@ -84,10 +84,6 @@
         <translation>辞書がないため漢字をかなに読めません (%1)。パッケージ %2 をインストールしてください</translation>
     </message>
     <message>
-        <source>MeCab&apos;s dictionary keeps no readings that kanji can be read with (%1); the dictionaries supported are %2</source>
-        <translation>MeCab の辞書に漢字の読みが見つかりません (%1)。使える辞書は %2 です</translation>
-    </message>
-    <message>
         <source>Translates Japanese into Monyo-go (with --reverse, Monyo-go back into Japanese).
 With no FILE, or when FILE is -, reads standard input.
 A FILE with a UTF-8 or UTF-16 byte-order mark is read as the mark says, any other
@@ -135,6 +131,26 @@ Windows の日本語ファイルは -f CP932 で読みます (ウィンドウは
 
 終了ステータス: 0 成功、1 ファイルの誤り (--kana では辞書がないときも)、2 使い方の誤り。
 </translation>
+    </message>
+    <message>
+        <source>kanji cannot be read as kana: the dictionary file %1 is damaged (%2); reinstall the package %3</source>
+        <translation>辞書のファイル %1 が壊れているため漢字をかなに読めません (%2)。パッケージ %3 を入れ直してください</translation>
+    </message>
+    <message>
+        <source>kanji cannot be read as kana: the dictionary file %1 is damaged (%2)</source>
+        <translation>辞書のファイル %1 が壊れているため漢字をかなに読めません (%2)</translation>
+    </message>
+    <message>
+        <source>kanji cannot be read as kana with the dictionary %1 (%2); the dictionaries supported are %3</source>
+        <translation>辞書 %1 では漢字をかなに読めません (%2)。使える辞書は %3 です</translation>
+    </message>
+    <message>
+        <source>unexpected failure</source>
+        <translation>予期しないエラーが発生しました</translation>
+    </message>
+    <message>
+        <source>the file changed while it was read</source>
+        <translation>読み込みの間にファイルが書き換えられました</translation>
     </message>
 </context>
 <context>

@@ -39,10 +39,37 @@
 
 #include <algorithm>
 #include <new>
+#include <system_error>
 
 TForm1* Form1 = nullptr;
 
 namespace {
+
+// Why the readings cannot be had, and what helps: installing the package only where it is
+// missing, reinstalling it only where its own file is damaged.
+QString DictionaryMessage(const reading::DictionaryError& error) {
+    const QString file = QString::fromLocal8Bit(error.file());
+    const QString detail = QString::fromLocal8Bit(error.detail());
+    const QString package = QString::fromUtf8(reading::kDictionaryPackage);
+    switch (error.cause()) {
+    case reading::DictionaryError::Cause::Missing:
+        return QStringLiteral("漢字の読みに使う辞書がありません。パッケージ %1 をインストールしてください（%2）")
+            .arg(package, detail);
+    case reading::DictionaryError::Cause::Broken:
+        if (error.packaged())
+            return QStringLiteral("漢字の読みに使う辞書のファイル %1 が壊れています（%2）。パッケージ %3 を入れ直してください")
+                .arg(file, detail, package);
+        return QStringLiteral("漢字の読みに使う辞書のファイル %1 が壊れています（%2）").arg(file, detail);
+    case reading::DictionaryError::Cause::Unsupported: {
+        QStringList supported;
+        for (const std::string_view name : reading::kSupportedDictionaries)
+            supported << QString::fromUtf8(name.data(), qsizetype(name.size()));
+        return QStringLiteral("辞書 %1 は漢字の読みに使えません（%2）。使える辞書は %3 です")
+            .arg(file, detail, supported.join(QStringLiteral("、")));
+    }
+    }
+    return detail;
+}
 
 constexpr int kClientWidth = 764;
 constexpr int kClientHeight = 421;
@@ -303,6 +330,10 @@ void TForm1::guarded(Handler&& handler) noexcept {
         message = QStringLiteral("メモリが足りません");
     } catch (const textfile::Error& e) {
         message = textfile::messages::WindowMessage(e);
+    } catch (const std::system_error& e) {
+        message = textfile::messages::SystemErrorText(e.code().value());
+    } catch (const reading::DictionaryError& e) {
+        message = DictionaryMessage(e);
     } catch (const std::exception& e) {
         message = QString::fromUtf8(e.what());
     } catch (...) {
@@ -402,11 +433,12 @@ void TForm1::Button_ExcClick() {
     const BusyPointer busy;
     const QString a = ReadMemoText(*Memo_In);
     const QString b = ReadMemoText(*Memo_Out);
-    // Both or neither: a swap half done would lose a text.
+    // Both or neither: a swap half done would lose a text. Checked once for both: a
+    // second check between the two writes could refuse the second alone.
     EnsureAreasCanHold({a, b});
     asReplacement([&] {
-        WriteMemoText(*Memo_In, b);
-        WriteMemoText(*Memo_Out, a);
+        WriteCheckedMemoText(*Memo_In, b);
+        WriteCheckedMemoText(*Memo_Out, a);
     });
 }
 
@@ -479,9 +511,9 @@ void TForm1::addK1(QMenu& menu) {
         wordReader();
         K1->setEnabled(true);
         K1->setToolTip(QString());
-    } catch (const reading::DictionaryMissing& e) {
+    } catch (const reading::DictionaryError& e) {
         K1->setEnabled(false);
-        K1->setToolTip(QString::fromUtf8(e.what()));
+        K1->setToolTip(DictionaryMessage(e));
     }
     menu.addSeparator();
     menu.addAction(K1);
@@ -544,7 +576,7 @@ void TForm1::addWordReadings(QMenu& menu, int position) {
     reading::WordReader* reader = nullptr;
     try {
         reader = &wordReader();
-    } catch (const reading::DictionaryMissing&) {
+    } catch (const reading::DictionaryError&) {
         return;  // K1's tooltip says why
     }
     const QTextBlock block = Memo_In->document()->findBlock(position);

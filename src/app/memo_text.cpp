@@ -51,6 +51,11 @@ void WriteMemoText(QPlainTextEdit& memo, const QString& text) {
     // free for a long text.
     if (MemoTextLength(*memo.document()) == text.size() && ReadMemoText(memo) == text) return;
     EnsureAreasCanHold({text});
+    WriteCheckedMemoText(memo, text);
+}
+
+void WriteCheckedMemoText(QPlainTextEdit& memo, const QString& text) {
+    if (MemoTextLength(*memo.document()) == text.size() && ReadMemoText(memo) == text) return;
     // One edit, so that Ctrl+Z brings back what the area held; setPlainText would clear
     // the undo history.
     QTextCursor cursor(memo.document());

@@ -11,3 +11,8 @@ QString ReadMemoText(const QPlainTextEdit& memo);
 // leaves the area untouched (caret, selection, scroll position). A text the area could not
 // hold in the memory left is refused with its capacity error, and the area stays as it was.
 void WriteMemoText(QPlainTextEdit& memo, const QString& text);
+
+// The same for a text whose room was checked already (EnsureAreasCanHold), together with
+// the others written with it: a change of several areas is then made whole, or not at all,
+// with no second check to refuse it half-way.
+void WriteCheckedMemoText(QPlainTextEdit& memo, const QString& text);

@@ -100,10 +100,22 @@ std::optional<qint64> AvailableBytes(const MemoryReadings& r) {
     return least;
 }
 
+namespace {
+
+std::function<MemoryReadings()>& ReadingsSource() {
+    static std::function<MemoryReadings()> source;
+    return source;
+}
+
+}  // namespace
+
+void SetMemoryReadingsSource(std::function<MemoryReadings()> source) { ReadingsSource() = std::move(source); }
+
 void EnsureAreasCanHold(std::initializer_list<QStringView> texts) {
     qint64 needed = 0;
     for (QStringView text : texts) needed += EstimateAreaBytes(ShapeOf(text));
-    const std::optional<qint64> available = AvailableBytes(ReadMemoryReadings());
+    const auto& source = ReadingsSource();
+    const std::optional<qint64> available = AvailableBytes(source ? source() : ReadMemoryReadings());
     if (available && needed > *available)
         throw std::runtime_error(QStringLiteral("テキストがメモの容量を超えています").toStdString());
 }

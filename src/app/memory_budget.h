@@ -2,6 +2,7 @@
 
 #include <QStringView>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -33,6 +34,10 @@ struct MemoryReadings {
 };
 
 MemoryReadings ReadMemoryReadings();
+
+// Where EnsureAreasCanHold takes its readings from: ReadMemoryReadings, unless a test puts
+// another source (memory that runs out at a chosen moment); empty: back to the system's.
+void SetMemoryReadingsSource(std::function<MemoryReadings()> source);
 
 // The least that any limit leaves; nullopt when nothing is known.
 std::optional<qint64> AvailableBytes(const MemoryReadings& readings);

@@ -1,8 +1,13 @@
 #include "error_text.h"
 
+#include "reading/kanji_reader.h"
 #include "textfile/messages.h"
 
 #include <QCoreApplication>
+#include <QStringList>
+
+#include <new>
+#include <system_error>
 
 namespace cli {
 
@@ -14,6 +19,55 @@ QString Undecodable(const textfile::ErrorDetails& details) {
     if (details.hint.isEmpty()) return reason;
     return QCoreApplication::translate("mazeko-cli", "%1 (it looks like %2: try -f %2)")
         .arg(reason, QString::fromLatin1(details.hint));
+}
+
+QString DictionaryReason(const reading::DictionaryError& error) {
+    const QString file = QString::fromLocal8Bit(error.file());
+    const QString detail = QString::fromLocal8Bit(error.detail());
+    const QString package = QString::fromUtf8(reading::kDictionaryPackage);
+    switch (error.cause()) {
+    case reading::DictionaryError::Cause::Missing:
+        return QCoreApplication::translate(
+                   "mazeko-cli", "kanji cannot be read as kana without their dictionary (%1); install the package %2")
+            .arg(detail, package);
+    case reading::DictionaryError::Cause::Broken:
+        if (error.packaged())
+            return QCoreApplication::translate("mazeko-cli",
+                                               "kanji cannot be read as kana: the dictionary file %1 is damaged (%2); "
+                                               "reinstall the package %3")
+                .arg(file, detail, package);
+        return QCoreApplication::translate("mazeko-cli",
+                                           "kanji cannot be read as kana: the dictionary file %1 is damaged (%2)")
+            .arg(file, detail);
+    case reading::DictionaryError::Cause::Unsupported: {
+        QStringList supported;
+        for (const std::string_view name : reading::kSupportedDictionaries)
+            supported << QString::fromUtf8(name.data(), qsizetype(name.size()));
+        return QCoreApplication::translate("mazeko-cli",
+                                           "kanji cannot be read as kana with the dictionary %1 (%2); "
+                                           "the dictionaries supported are %3")
+            .arg(file, detail, supported.join(QStringLiteral(", ")));
+    }
+    }
+    return detail;
+}
+
+// Why anything else failed: the system's reason where there is one, else what the
+// exception says (MeCab's reason for a text it could not take, for one).
+QString OtherReason(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        return QCoreApplication::translate("mazeko-cli", "out of memory");
+    } catch (const std::system_error& e) {
+        if (e.code().category() == std::generic_category() || e.code().category() == std::system_category())
+            return textfile::messages::SystemErrorText(e.code().value());
+        return QString::fromLocal8Bit(e.what());
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+    }
+    return QCoreApplication::translate("mazeko-cli", "unexpected failure");
 }
 
 }  // namespace
@@ -41,10 +95,36 @@ QString ErrorReason(const textfile::Error& error) {
                  QString::fromLatin1(details.charset));
     case textfile::Cause::SameAsOutput:
         return QCoreApplication::translate("mazeko-cli", "input file is output file");
+    case textfile::Cause::Changed:
+        return QCoreApplication::translate("mazeko-cli", "the file changed while it was read");
     }
     return QString::fromUtf8(error.what());
 }
 
 QString ErrorLine(const textfile::Error& error) { return error.file() + QStringLiteral(": ") + ErrorReason(error); }
+
+}  // namespace cli
+
+namespace cli {
+
+QString FailureLine(std::exception_ptr failure, const QString& subject) noexcept {
+    try {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const textfile::Error& e) {
+            return ErrorLine(e);
+        } catch (const reading::DictionaryError& e) {
+            return DictionaryReason(e);
+        } catch (...) {
+            const QString reason = OtherReason(std::current_exception());
+            return subject.isEmpty() ? reason : subject + QStringLiteral(": ") + reason;
+        }
+    } catch (const std::bad_alloc&) {
+        // Out of memory for the words themselves: a line that needs none.
+        return QStringLiteral("out of memory");
+    } catch (...) {
+        return QStringLiteral("unexpected failure");
+    }
+}
 
 }  // namespace cli

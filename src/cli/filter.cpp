@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -193,7 +194,14 @@ textfile::Error UndecodableError(const QString& name, qint64 offset, const QByte
 
 void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray& charset, Sink& sink,
                      const StreamOptions& options) {
-    Output output(charset, sink);
+    std::optional<Output> opened;
+    try {
+        opened.emplace(charset, sink);
+    } catch (const std::system_error& e) {
+        throw OutputError(textfile::Error(textfile::Access::Write, name, textfile::Cause::System,
+                                          {.errorNumber = e.code().value()}));
+    }
+    Output& output = *opened;
     try {
         TranslateStream(fd, name, reverse, charset, output, options);
     } catch (const OutputError&) {
@@ -241,7 +249,8 @@ void Translate(Reader& reader, bool reverse, const QByteArray& inputCharset, Out
                 progress.origin = reader.start;
                 progress.reached = textStart;
                 try {
-                    TranslateInParallel(fd, name, reverse, kernel, options.parallelPieceSize, sink, progress);
+                    TranslateInParallel(fd, name, reverse, kernel, options.parallelPieceSize, sink, progress,
+                                        options.system);
                 } catch (...) {
                     LeaveAt(fd, progress.reached);
                     throw;
@@ -279,7 +288,12 @@ void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray
     HeldBytes held;
     Reader reader(fd, name, qint64(start), start < 0 ? &held : nullptr);
     try {
-        Translate(reader, reverse, inputCharset, output, options);
+        try {
+            Translate(reader, reverse, inputCharset, output, options);
+        } catch (const std::system_error& e) {
+            // The input's converter could not be opened: the system's failure, for this input.
+            throw ReadError(name, e.code().value());
+        }
     } catch (const textfile::Error& e) {
         if (e.cause() != textfile::Cause::Undecodable) throw;
         FileBytes file(fd, qint64(start));

@@ -4,6 +4,11 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstddef>
+#include <functional>
+#include <sys/types.h>
+#include <thread>
+
 #include "engine/scan_kernels.h"
 #include "reading/kanji_reader.h"
 #include "textfile/error.h"
@@ -43,6 +48,15 @@ private:
     Sink& sink_;
 };
 
+// The system calls of the two-thread path, which tests replace to fail as a real system
+// can; empty: the system's own.
+struct ParallelSystem {
+    // Starts the second thread; throws std::system_error when none can be had.
+    std::function<std::thread(std::function<void()>)> startThread = {};
+    // Reads `size` bytes from `offset`, fewer only at the end; -1 with errno set on failure.
+    std::function<ssize_t(int fd, char* buffer, std::size_t size, off_t offset)> pread = {};
+};
+
 struct StreamOptions {
     qsizetype pieceSize = 64 * 1024;                  // how much is read at a time
     const engine::detail::ScanKernel* kernel = nullptr;  // scan path; nullptr: the active one
@@ -51,6 +65,7 @@ struct StreamOptions {
     qsizetype parallelPieceSize = 512 * 1024;
     // Reads the kanji as kana, a line at a time, before a forward translation; nullptr: none.
     reading::KanjiReader* kana = nullptr;
+    ParallelSystem system = {};
 };
 
 // Reads `fd` to its end as one text, in `inputCharset` unless it starts with a byte-order
@@ -59,9 +74,9 @@ struct StreamOptions {
 // that a line typed at a terminal comes back at once. `name` is how failures name the
 // input. Throws textfile::Error for the input (file() is `name`): among them a byte
 // sequence that is not valid in the input's character set (Cause::Undecodable, with what
-// the input looks like when the charset detector names a charset it is valid in) and a
-// character the output's character set cannot hold (Cause::Unencodable); OutputError for
-// the output.
+// the input looks like when the charset detector names a charset it is valid in), a
+// character the output's character set cannot hold (Cause::Unencodable) and a file
+// rewritten under the two threads (Cause::Changed); OutputError for the output.
 void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray& inputCharset, Output& output,
                      const StreamOptions& options = {});
 // One input, in and out in `charset`, as a run of its own.

@@ -19,24 +19,61 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <exception>
 #include <fcntl.h>
 #include <memory>
-#include <new>
 #include <optional>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
+// How the filter fails is written down in README.md beside this file.
+
 namespace {
 
-void Print(int fd, const QString& text) {
-    textfile::posix::WriteAll(fd, textfile::EncodeReplacing(text, textfile::LocaleCharset()));
+// Writes the text in the locale's charset; the errno value of a failed write, or 0.
+int Print(int fd, const QString& text) noexcept {
+    if (cli::WasClosedAtStart(fd)) return EBADF;
+    try {
+        QByteArray bytes;
+        try {
+            bytes = textfile::EncodeReplacing(text, textfile::LocaleCharset());
+        } catch (const std::system_error&) {
+            // No converter to be had (no descriptor left): the words still go out, in UTF-8.
+            bytes = text.toUtf8();
+        }
+        return textfile::posix::WriteAll(fd, bytes);
+    } catch (...) {
+        return ENOMEM;
+    }
 }
 
-// One line: "mazeko-cli: message".
-void Complain(const QString& message) { Print(STDERR_FILENO, QStringLiteral("mazeko-cli: %1\n").arg(message)); }
+// One line: "mazeko-cli: message". A standard error that cannot take it leaves nothing to
+// say it with; the exit status, which is never 0 after a complaint, still tells.
+void Complain(const QString& message) noexcept {
+    try {
+        Print(STDERR_FILENO, QStringLiteral("mazeko-cli: %1\n").arg(message));
+    } catch (...) {
+    }
+}
 
-// "mazeko-cli: FILE: reason".
-void Complain(const textfile::Error& error) { Complain(cli::ErrorLine(error)); }
+// The failure on its way out, as one line; `subject` names what failed when the
+// exception itself does not.
+void Complain(std::exception_ptr failure, const QString& subject = {}) noexcept {
+    Complain(cli::FailureLine(std::move(failure), subject));
+}
+
+QString StandardOutputName() { return QCoreApplication::translate("mazeko-cli", "standard output"); }
+
+// Help and version: standard output that cannot take them is a failure too, as for cat.
+int PrintResult(const QString& text) {
+    if (const int error = Print(STDOUT_FILENO, text)) {
+        Complain(std::make_exception_ptr(textfile::Error(textfile::Access::Write, StandardOutputName(),
+                                                         textfile::Cause::System, {.errorNumber = error})));
+        return 1;
+    }
+    return 0;
+}
 
 class StandardOutput : public cli::Sink {
 public:
@@ -44,9 +81,8 @@ public:
         const int error =
             cli::WasClosedAtStart(STDOUT_FILENO) ? EBADF : textfile::posix::WriteAll(STDOUT_FILENO, bytes);
         if (error)
-            throw cli::OutputError(textfile::Error(textfile::Access::Write,
-                                                   QCoreApplication::translate("mazeko-cli", "standard output"),
-                                                   textfile::Cause::System, {.errorNumber = error}));
+            throw cli::OutputError(
+                textfile::Error(textfile::Access::Write, StandardOutputName(), textfile::Cause::System, {.errorNumber = error}));
     }
 };
 
@@ -132,16 +168,27 @@ int Run(const cli::Options& options) {
     cli::Sink& sink = outputFile     ? static_cast<cli::Sink&>(*outputFile)
                       : outputStream ? static_cast<cli::Sink&>(*outputStream)
                                      : standardOutput;
-    cli::Output output(outputCharset, sink);
+    // Its converter opens here; the system may have none to give.
+    std::optional<cli::Output> opened;
+    try {
+        opened.emplace(outputCharset, sink);
+    } catch (const std::system_error& e) {
+        const QString name = outputFile || outputStream ? textfile::messages::ShownName(options.output) : StandardOutputName();
+        throw cli::OutputError(
+            textfile::Error(textfile::Access::Write, name, textfile::Cause::System, {.errorNumber = e.code().value()}));
+    }
+    cli::Output& output = *opened;
 
     const QList<QByteArray> inputs = options.inputs.isEmpty() ? QList<QByteArray>{"-"} : options.inputs;
     bool failed = false;
     for (const QByteArray& input : inputs) {
-        // Like cat: a bad input is reported and the others still go through.
+        // Like cat: a bad input is reported and the others still go through, whatever
+        // failed; only the output's failure ends the run.
+        const bool standardInput = input == "-";
+        QString shown = standardInput ? QCoreApplication::translate("mazeko-cli", "standard input")
+                                      : QString::fromUtf8(input);
         try {
-            const bool standardInput = input == "-";
-            const QString shown = standardInput ? QCoreApplication::translate("mazeko-cli", "standard input")
-                                                : textfile::messages::ShownName(input);
+            if (!standardInput) shown = textfile::messages::ShownName(input);
             textfile::posix::UniqueFd owned;
             if (!standardInput) owned.reset(textfile::OpenForReading(input, shown, textfile::Accept::RegularOrFifo));
             if (standardInput && cli::WasClosedAtStart(STDIN_FILENO))
@@ -152,8 +199,8 @@ int Run(const cli::Options& options) {
             cli::TranslateStream(fd, shown, options.reverse, inputCharset, output, {.kana = kana.get()});
         } catch (const cli::OutputError&) {
             throw;
-        } catch (const textfile::Error& e) {
-            Complain(e);
+        } catch (...) {
+            Complain(std::current_exception(), shown);
             failed = true;
         }
     }
@@ -163,9 +210,7 @@ int Run(const cli::Options& options) {
     return failed ? 1 : 0;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int Main(int argc, char* argv[]) {
     cli::HoldClosedStandardDescriptors();
     // For the translators, which follow LC_MESSAGES; it also takes the locale from the
     // environment, as the charset needs.
@@ -174,7 +219,14 @@ int main(int argc, char* argv[]) {
     QList<QByteArray> arguments;
     for (int i = 0; i < argc; ++i) arguments << QByteArray(argv[i]);
 
-    const cli::Command command = cli::ParseArguments(arguments);
+    cli::Command command;
+    try {
+        command = cli::ParseArguments(arguments);
+    } catch (...) {
+        // A charset name checked without a descriptor or memory to check it with.
+        Complain(std::current_exception());
+        return 1;
+    }
     // A path forced by name must exist here: a silent fallback would mislead a benchmark.
     if (const char* forced = std::getenv("MAZEKO_SCAN"); forced && *forced && !engine::detail::FindScanKernel(forced)) {
         QStringList names;
@@ -183,14 +235,8 @@ int main(int argc, char* argv[]) {
                      .arg(QString::fromLocal8Bit(forced), names.join(QStringLiteral(", "))));
         return 2;
     }
-    if (std::holds_alternative<cli::ShowHelp>(command)) {
-        Print(STDOUT_FILENO, cli::HelpText());
-        return 0;
-    }
-    if (std::holds_alternative<cli::ShowVersion>(command)) {
-        Print(STDOUT_FILENO, cli::VersionText());
-        return 0;
-    }
+    if (std::holds_alternative<cli::ShowHelp>(command)) return PrintResult(cli::HelpText());
+    if (std::holds_alternative<cli::ShowVersion>(command)) return PrintResult(cli::VersionText());
     if (const auto* error = std::get_if<cli::UsageError>(&command)) {
         Complain(error->message);
         Print(STDERR_FILENO, cli::UsageLine() + QLatin1Char('\n') +
@@ -201,24 +247,23 @@ int main(int argc, char* argv[]) {
     }
     try {
         return Run(std::get<cli::Options>(command));
-    } catch (const textfile::Error& e) {
-        Complain(e);
-    } catch (const std::bad_alloc&) {
-        Complain(QCoreApplication::translate("mazeko-cli", "out of memory"));
-    } catch (const reading::DictionaryMissing& e) {
-        if (e.cause() == reading::DictionaryMissing::Cause::Unsupported) {
-            QStringList supported;
-            for (const std::string_view name : reading::kSupportedDictionaries)
-                supported << QString::fromUtf8(name.data(), qsizetype(name.size()));
-            Complain(QCoreApplication::translate("mazeko-cli",
-                                                 "MeCab's dictionary keeps no readings that kanji can be read with (%1); "
-                                                 "the dictionaries supported are %2")
-                         .arg(QString::fromStdString(e.detail()), supported.join(QStringLiteral(", "))));
-        } else {
-            Complain(QCoreApplication::translate(
-                         "mazeko-cli", "kanji cannot be read as kana without their dictionary (%1); install the package %2")
-                         .arg(QString::fromStdString(e.detail()), QString::fromUtf8(reading::kDictionaryPackage)));
-        }
+    } catch (...) {
+        // The output's failure, the dictionary's, or one that no input owns.
+        Complain(std::current_exception());
     }
     return 1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    try {
+        return Main(argc, argv);
+    } catch (...) {
+        // Start-up itself failed (Qt, the translations, the arguments' copies): no words can
+        // be counted on, so plain ones.
+        static constexpr char kLine[] = "mazeko-cli: unexpected failure\n";
+        [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+        return 1;
+    }
 }

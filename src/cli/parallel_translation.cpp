@@ -11,7 +11,10 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -32,15 +35,20 @@ struct Piece {
     std::optional<qint64> invalidAt;  // offset in the file of the first invalid byte
 };
 
+ssize_t Pread(const ParallelSystem& system, int fd, char* buffer, std::size_t size, off_t offset) {
+    return system.pread ? system.pread(fd, buffer, size, offset) : textfile::posix::PreadAll(fd, buffer, size, offset);
+}
+
 // Just after the last ASCII byte of the window [windowStart - size, windowStart), read
 // backwards a little at a time (a line is seldom long); nothing when it has none.
-std::optional<qint64> CutBefore(int fd, qint64 windowStart, qsizetype size, const QString& name, QByteArray& bytes) {
+std::optional<qint64> CutBefore(const ParallelSystem& system, int fd, qint64 windowStart, qsizetype size,
+                                const QString& name, QByteArray& bytes) {
     const qint64 first = windowStart - size;
     qsizetype step = 4096;
     for (qint64 end = windowStart; end > first; step *= 4) {
         const qint64 from = std::max(first, end - step);
         bytes.resize(end - from);
-        const ssize_t filled = textfile::posix::PreadAll(fd, bytes.data(), std::size_t(bytes.size()), off_t(from));
+        const ssize_t filled = Pread(system, fd, bytes.data(), std::size_t(bytes.size()), off_t(from));
         if (filled < 0) throw ReadError(name, errno);
         for (qsizetype i = filled; i > 0; --i)
             if (static_cast<unsigned char>(bytes[i - 1]) < 0x80) return from + i;
@@ -53,8 +61,8 @@ std::optional<qint64> CutBefore(int fd, qint64 windowStart, qsizetype size, cons
 // each piece runs from just after the last ASCII byte of the window before its own to
 // just after the last ASCII byte of its own. Where a piece starts and ends depends on
 // the file alone, so that each thread finds its pieces without waiting for the other's.
-void ReadPiece(int fd, qint64 origin, qint64 k, qsizetype size, const QString& name, Piece& piece,
-               QByteArray& scratch) {
+void ReadPiece(const ParallelSystem& system, int fd, qint64 origin, qint64 k, qsizetype size, const QString& name,
+               Piece& piece, QByteArray& scratch) {
     const qint64 windowStart = origin + k * size;
     piece.atEnd = false;
     piece.cut = true;
@@ -63,7 +71,7 @@ void ReadPiece(int fd, qint64 origin, qint64 k, qsizetype size, const QString& n
     try {
         piece.start = windowStart;
         if (k > 0) {
-            const std::optional<qint64> cut = CutBefore(fd, windowStart, size, name, scratch);
+            const std::optional<qint64> cut = CutBefore(system, fd, windowStart, size, name, scratch);
             if (!cut) {
                 piece.cut = false;
                 return;
@@ -72,8 +80,7 @@ void ReadPiece(int fd, qint64 origin, qint64 k, qsizetype size, const QString& n
         }
         const qsizetype wanted = qsizetype(windowStart + size - piece.start);
         piece.input.resize(wanted);
-        const ssize_t filled =
-            textfile::posix::PreadAll(fd, piece.input.data(), std::size_t(wanted), off_t(piece.start));
+        const ssize_t filled = Pread(system, fd, piece.input.data(), std::size_t(wanted), off_t(piece.start));
         if (filled < 0) throw ReadError(name, errno);
         piece.atEnd = filled < wanted;
         piece.input.truncate(filled);
@@ -108,9 +115,10 @@ public:
     // main thread, whose handler removes the temporary file that the main thread owns.
     // All but SIGPIPE: this thread writes too, and a write of its own to a closed pipe
     // must end the program as the main thread's does, not come back as EPIPE.
-    explicit Worker(std::function<void()> job) {
+    // Throws std::system_error (or bad_alloc) when no thread can be had.
+    Worker(const ParallelSystem& system, std::function<void()> job) {
         textfile::interrupt_cleanup::SignalsHeld held;
-        thread_ = std::thread([this, job = std::move(job)] {
+        std::function<void()> body = [this, job = std::move(job)] {
             sigset_t pipe;
             sigemptyset(&pipe);
             sigaddset(&pipe, SIGPIPE);
@@ -120,7 +128,8 @@ public:
             } catch (...) {
                 failure_ = std::current_exception();
             }
-        });
+        };
+        thread_ = system.startThread ? system.startThread(std::move(body)) : std::thread(std::move(body));
     }
     ~Worker() {
         if (thread_.joinable()) thread_.join();
@@ -136,8 +145,32 @@ private:
     std::thread thread_;          // last: started once the rest is ready
 };
 
-// Writes what the piece translated; an invalid byte ends the input there.
-void Deliver(const Piece& piece, const QString& name, Sink& sink, ParallelProgress& progress) {
+// What the file was when the run began. One thread reads every offset once, but two read
+// the bytes around each cut twice, once each: a file rewritten in between would give
+// those bytes twice or not at all, so it must not go unnoticed.
+struct FileState {
+    explicit FileState(int fd) {
+        struct stat info {};
+        if (::fstat(fd, &info) != 0) return;
+        size = qint64(info.st_size);
+        modified = info.st_mtim;
+    }
+    // Grown with the same start, as by an append, which the run reads as far as it got.
+    bool KeptBy(const FileState& now) const {
+        return now.size > size ||
+               (now.size == size && now.modified.tv_sec == modified.tv_sec && now.modified.tv_nsec == modified.tv_nsec);
+    }
+
+    qint64 size = -1;
+    timespec modified{};
+};
+
+// Writes what the piece translated; an invalid byte ends the input there, and a file that
+// changed ends it after the last piece both threads agreed on.
+void Deliver(int fd, const FileState& before, const Piece& piece, const QString& name, Sink& sink,
+             ParallelProgress& progress) {
+    if (piece.start != progress.reached || !before.KeptBy(FileState(fd)))
+        throw textfile::Error(textfile::Access::Read, name, textfile::Cause::Changed);
     sink.Write(QByteArrayView(piece.output.constData(), piece.written));
     if (piece.invalidAt) {
         progress.reached = *piece.invalidAt;
@@ -186,24 +219,36 @@ private:
 
 // One thread's share: pieces k, k + 2, k + 4 ... each read, translated, and written in its
 // turn.
-void TranslateLane(int fd, const QString& name, bool reverse, const engine::detail::ScanKernel& kernel,
-                   qsizetype pieceSize, Sink& sink, ParallelProgress& progress, Turns& turns, qint64 origin,
-                   qint64 k) {
+struct Run {
+    const ParallelSystem& system;
+    int fd;
+    const QString& name;
+    bool reverse;
+    const engine::detail::ScanKernel& kernel;
+    qsizetype pieceSize;
+    Sink& sink;
+    ParallelProgress& progress;
+    Turns turns;
+    qint64 origin;  // taken before any turn: the progress is then the writing thread's
+    FileState before;
+};
+
+void TranslateLane(Run& run, qint64 k) {
     Piece piece;
     QByteArray scratch;
     try {
-        for (; !turns.Over(); k += 2) {
-            ReadPiece(fd, origin, k, pieceSize, name, piece, scratch);
-            if (piece.cut && !piece.readFailure) Translate(piece, reverse, kernel);
-            if (!turns.Await(k)) return;
+        for (; !run.turns.Over(); k += 2) {
+            ReadPiece(run.system, run.fd, run.origin, k, run.pieceSize, run.name, piece, scratch);
+            if (piece.cut && !piece.readFailure) Translate(piece, run.reverse, run.kernel);
+            if (!run.turns.Await(k)) return;
             if (piece.readFailure) std::rethrow_exception(piece.readFailure);
-            if (!piece.cut) return turns.End();
-            Deliver(piece, name, sink, progress);
-            if (piece.atEnd) return turns.End();
-            turns.Pass();
+            if (!piece.cut) return run.turns.End();
+            Deliver(run.fd, run.before, piece, run.name, run.sink, run.progress);
+            if (piece.atEnd) return run.turns.End();
+            run.turns.Pass();
         }
     } catch (...) {
-        turns.End();
+        run.turns.End();
         throw;
     }
 }
@@ -214,13 +259,18 @@ void TranslateLane(int fd, const QString& name, bool reverse, const engine::deta
 // the writes in order, so that one thread's copy into the output (the page cache, for a
 // file) runs beside the other's reading and translating.
 void TranslateInParallel(int fd, const QString& name, bool reverse, const engine::detail::ScanKernel& kernel,
-                         qsizetype pieceSize, Sink& sink, ParallelProgress& progress) {
-    Turns turns;
-    // Taken before any turn: the progress is then the writing thread's.
-    const qint64 origin = progress.reached;
-    Worker worker([&] { TranslateLane(fd, name, reverse, kernel, pieceSize, sink, progress, turns, origin, 1); });
-    TranslateLane(fd, name, reverse, kernel, pieceSize, sink, progress, turns, origin, 0);
-    worker.Wait();
+                         qsizetype pieceSize, Sink& sink, ParallelProgress& progress, const ParallelSystem& system) {
+    Run run{system, fd, name, reverse, kernel, pieceSize, sink, progress, {}, progress.reached, FileState(fd)};
+    std::optional<Worker> worker;
+    try {
+        worker.emplace(system, [&run] { TranslateLane(run, 1); });
+    } catch (const std::system_error&) {
+        return;  // one thread, from where the run began
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    TranslateLane(run, 0);
+    worker->Wait();
 }
 
 }  // namespace cli

@@ -17,10 +17,14 @@ struct ParallelProgress {
 // written in order, each by the thread that translated it. The output, errors included,
 // is what the sequential scan gives. Memory stays at a few pieces.
 //
-// Stops early, not finished, at a piece with no ASCII byte to cut after: the caller goes on
-// sequentially from `progress.reached`. Throws as TranslateStream does; `progress` then
+// Stops early, not finished, at a piece with no ASCII byte to cut after, and at once when
+// no second thread can be had (a process limit is not the user's fault): the caller goes
+// on sequentially from `progress.reached`. A file rewritten meanwhile (the threads disagree
+// on where a piece starts, or it changed without growing) fails with Cause::Changed before
+// the first piece they do not agree on. Throws as TranslateStream does; `progress` then
 // still says how far the output went.
 void TranslateInParallel(int fd, const QString& name, bool reverse, const engine::detail::ScanKernel& kernel,
-                         qsizetype pieceSize, Sink& sink, ParallelProgress& progress);
+                         qsizetype pieceSize, Sink& sink, ParallelProgress& progress,
+                         const ParallelSystem& system = {});
 
 }  // namespace cli

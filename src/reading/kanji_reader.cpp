@@ -16,14 +16,25 @@ namespace reading {
 
 using detail::SeparatesRuns;
 
-DictionaryMissing::DictionaryMissing(std::string detail, Cause cause)
-    : std::runtime_error(cause == Cause::Unsupported
-                             ? "この辞書では漢字の読みがわかりません。使える辞書は IPADIC（パッケージ " +
-                                   std::string(kDictionaryPackage) + "）と UniDic です（" + detail + "）"
-                             : "漢字の読みに使う辞書を読み込めません。パッケージ " + std::string(kDictionaryPackage) +
-                                   " をインストールしてください（" + detail + "）"),
-      detail_(std::move(detail)),
-      cause_(cause) {}
+namespace {
+
+std::string Summary(DictionaryError::Cause cause, const std::string& detail) {
+    switch (cause) {
+    case DictionaryError::Cause::Missing: return "dictionary missing: " + detail;
+    case DictionaryError::Cause::Broken: return "dictionary broken: " + detail;
+    case DictionaryError::Cause::Unsupported: return "dictionary not supported: " + detail;
+    }
+    return detail;
+}
+
+}  // namespace
+
+DictionaryError::DictionaryError(Cause cause, std::string file, std::string detail)
+    : std::runtime_error(Summary(cause, detail)), cause_(cause), file_(std::move(file)), detail_(std::move(detail)) {}
+
+bool DictionaryError::packaged() const {
+    return file_.starts_with("/usr/") || file_.starts_with("/var/lib/mecab/");
+}
 
 // A stretch of text as MeCab is given it: without its default-ignorable characters, each
 // unit of which remembers where it stood.

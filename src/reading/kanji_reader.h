@@ -21,20 +21,31 @@ inline constexpr std::string_view kDictionaryPackage = "mecab-ipadic-utf8";
 // The dictionaries whose readings the reader knows where to find, as users know them.
 inline constexpr std::array<std::string_view, 2> kSupportedDictionaries{"IPADIC", "UniDic"};
 
-// MeCab could not load a UTF-8 dictionary the reader can use. what() is the window's
-// message, in Japanese; detail() is MeCab's own reason, or what the dictionary is found
-// to be. Unsupported: MeCab loads it, but its words keep no reading where IPADIC or UniDic
-// keep theirs (kSupportedDictionaries names those).
-class DictionaryMissing : public std::runtime_error {
+// MeCab could not load a UTF-8 dictionary the reader can use: what happened, not how to say it (the
+// window and the filter each word it); what() is a plain summary for debugging.
+class DictionaryError : public std::runtime_error {
 public:
-    enum class Cause { Missing, Broken, Unsupported };
-    explicit DictionaryMissing(std::string detail, Cause cause = Cause::Missing);
-    const std::string& detail() const { return detail_; }
+    enum class Cause {
+        Missing,      // no dictionary (or no MeCab library) where MeCab looks: installing it helps
+        Broken,       // a file of the dictionary is there but cannot be read as one
+        Unsupported,  // a dictionary, but not a UTF-8 one whose words keep their readings where IPADIC
+                      // or UniDic keep theirs (kSupportedDictionaries)
+    };
+
+    DictionaryError(Cause cause, std::string file, std::string detail);
     Cause cause() const { return cause_; }
+    // The file that could not be read or used; empty when not known.
+    const std::string& file() const { return file_; }
+    // MeCab's or the loader's reason, without MeCab's trace of where in its code it failed.
+    const std::string& detail() const { return detail_; }
+    // Whether the file lies where the system's packages put dictionaries, so that
+    // reinstalling the package can repair it.
+    bool packaged() const;
 
 private:
-    std::string detail_;
     Cause cause_;
+    std::string file_;
+    std::string detail_;
 };
 
 // Kanji read as kana with MeCab and IPADIC or UniDic: each morpheme that holds a kanji
@@ -50,12 +61,13 @@ public:
     // MeCab's own configuration (its rc file: $MECABRC, ~/.mecabrc, /etc/mecabrc) decides
     // the dictionary and the user dictionaries, unless `dictionaryFolder` names one. The
     // dictionary is recognised by the layout of its words' features. Throws
-    // DictionaryMissing.
+    // DictionaryError.
     explicit KanjiReader(const std::string& dictionaryFolder = {});
     ~KanjiReader();
     KanjiReader(const KanjiReader&) = delete;
     KanjiReader& operator=(const KanjiReader&) = delete;
 
+    // Throws std::runtime_error, with MeCab's reason, when MeCab fails on the text.
     std::u16string Read(std::u16string_view text);
     void Read(std::u16string_view text, std::u16string& out);
 

@@ -18,14 +18,14 @@ std::string LoaderError(const char* fallback) {
 template <typename Function>
 void Find(void* library, const char* name, Function& function) {
     function = reinterpret_cast<Function>(::dlsym(library, name));
-    if (!function) throw DictionaryMissing(LoaderError(name));
+    if (!function) throw DictionaryError(DictionaryError::Cause::Missing, {}, LoaderError(name));
 }
 
 }  // namespace
 
 MeCabLibrary OpenMeCabLibrary(const char* file) {
     void* const library = ::dlopen(file, RTLD_NOW | RTLD_LOCAL);
-    if (!library) throw DictionaryMissing(LoaderError(file));
+    if (!library) throw DictionaryError(DictionaryError::Cause::Missing, file, LoaderError(file));
     MeCabLibrary mecab{};
     try {
         Find(library, "mecab_model_new", mecab.model_new);

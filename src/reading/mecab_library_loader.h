@@ -29,7 +29,7 @@ struct MeCabLibrary {
 };
 
 // Opens `file` (a library name as dlopen takes it) and looks MeCab's functions up in it.
-// The library stays loaded for the rest of the process. Throws DictionaryMissing, with
+// The library stays loaded for the rest of the process. Throws DictionaryError (Missing), with
 // the loader's reason, when the library or one of its functions is missing.
 MeCabLibrary OpenMeCabLibrary(const char* file);
 

@@ -22,7 +22,7 @@ bool SeparatesRuns(std::u16string_view text, std::size_t i);
 struct MeCabParts {
     // MeCab's own configuration decides the dictionary unless `dictionaryFolder` names
     // one; the dictionary is recognised by the layout of its words' features. Throws
-    // DictionaryMissing.
+    // DictionaryError.
     explicit MeCabParts(const std::string& dictionaryFolder);
     ~MeCabParts();
     MeCabParts(const MeCabParts&) = delete;

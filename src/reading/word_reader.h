@@ -23,7 +23,7 @@ struct TextSpan {
 // the other readings of one word in its sentence. The words are KanjiReader's own.
 class WordReader {
 public:
-    // The same dictionary as KanjiReader's; throws DictionaryMissing as it does.
+    // The same dictionary as KanjiReader's; throws DictionaryError as it does.
     explicit WordReader(const std::string& dictionaryFolder = {}) : reader_(dictionaryFolder) {}
 
     // The words KanjiReader::Read replaces, in order: WithReadings(text, Words(text)) is

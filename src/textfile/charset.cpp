@@ -11,6 +11,9 @@ QByteArray UsableCharset(QByteArrayView name) {
     const QByteArray utf8("UTF-8");
     // What nl_langinfo reports for the C and POSIX locales.
     if (name.isEmpty() || name == "ANSI_X3.4-1968" || name == "ASCII") return utf8;
+    // Decoded without iconv, so its converter's module need not load (which a process out
+    // of descriptors could not do).
+    if (IsUtf8(name)) return name.toByteArray();
     const QByteArray owned = name.toByteArray();
     return IconvKnows(owned) ? owned : utf8;
 }

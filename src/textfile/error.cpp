@@ -28,6 +28,8 @@ std::string Summary(Access access, const QString& file, Cause cause, const Error
                details.charset.toStdString();
     case Cause::SameAsOutput:
         return text + "input file is output file";
+    case Cause::Changed:
+        return text + "changed while being read";
     }
     return text;
 }

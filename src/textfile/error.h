@@ -19,6 +19,7 @@ enum class Cause {
     Undecodable,       // the input is not valid in charset from byteOffset on
     Unencodable,       // character, on line (and column), cannot be written in charset
     SameAsOutput,      // the input is the very file standard output writes to
+    Changed,           // the file was rewritten while it was being read
 };
 
 // Whether the file was being opened and read, or created and written.

@@ -5,8 +5,10 @@
 
 #include <cctype>
 #include <cerrno>
-#include <new>
+#include <fcntl.h>
 #include <stdexcept>
+#include <system_error>
+#include <unistd.h>
 #include <utility>
 
 namespace textfile {
@@ -22,12 +24,25 @@ constexpr const char* kUtf16 = "UTF-16BE";
 
 bool Opened(iconv_t cd) { return cd != reinterpret_cast<iconv_t>(-1); }
 
-// Callers pass only names that IconvKnows, so a failure here is a lack of resources.
+// iconv_open's failure: 0 when it does not know the pair, else the system's reason.
+// glibc says EINVAL also when it cannot load the converter's module for want of a
+// descriptor, so a spare descriptor is looked for before the name is blamed.
+int OpenFailure(int error) {
+    if (error != EINVAL) return error;
+    const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (probe < 0) return errno == EMFILE || errno == ENFILE ? errno : 0;
+    ::close(probe);
+    return 0;
+}
+
+// Callers pass only names that IconvKnows, so a failure here is most likely a lack of
+// resources (descriptors, memory), which is the system's and reported as such.
 iconv_t Open(const char* to, const char* from) {
     const iconv_t cd = ::iconv_open(to, from);
     if (Opened(cd)) return cd;
-    if (errno == EINVAL) throw std::invalid_argument(std::string("no converter from ") + from + " to " + to);
-    throw std::bad_alloc();
+    if (const int error = OpenFailure(errno))
+        throw std::system_error(error, std::generic_category(), std::string("iconv_open ") + from + " to " + to);
+    throw std::invalid_argument(std::string("no converter from ") + from + " to " + to);
 }
 
 // A suffix such as //TRANSLIT or //IGNORE asks the converter to substitute or drop
@@ -58,7 +73,11 @@ bool IconvKnows(const QByteArray& charset) {
     if (IsBlankCharsetName(charset) || HasErrorHandler(charset)) return false;
     for (const auto& [to, from] : {std::pair(kUtf16, charset.constData()), std::pair(charset.constData(), kUtf16)}) {
         const iconv_t cd = ::iconv_open(to, from);
-        if (!Opened(cd)) return false;
+        if (!Opened(cd)) {
+            if (const int error = OpenFailure(errno))
+                throw std::system_error(error, std::generic_category(), std::string("iconv_open ") + from);
+            return false;
+        }
         ::iconv_close(cd);
     }
     return true;

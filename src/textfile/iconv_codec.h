@@ -12,6 +12,8 @@ namespace textfile {
 // Whether the system's converters (iconv) read and write this character set, without
 // substituting or dropping characters: a name with a //TRANSLIT or //IGNORE suffix is
 // not one, in whatever case or with whatever blanks the converter would still take it.
+// Throws std::system_error when the system lacks what a converter needs (EMFILE, ENFILE,
+// ENOMEM): only a name that iconv_open refuses as such is unknown.
 bool IconvKnows(const QByteArray& charset);
 
 // Whether the name, read as the converter reads it (blanks dropped), names no character
@@ -37,7 +39,7 @@ public:
         Status status;
     };
 
-    // The charset must be one that IconvKnows.
+    // The charset must be one that IconvKnows. Throws std::system_error as IconvKnows does.
     explicit IconvDecoder(const QByteArray& charset);
     ~IconvDecoder();
     IconvDecoder(const IconvDecoder&) = delete;
@@ -63,7 +65,7 @@ public:
         bool done;           // false: stopped at a character that cannot be written
     };
 
-    // The charset must be one that IconvKnows.
+    // The charset must be one that IconvKnows. Throws std::system_error as IconvKnows does.
     explicit IconvEncoder(const QByteArray& charset);
     ~IconvEncoder();
     IconvEncoder(const IconvEncoder&) = delete;

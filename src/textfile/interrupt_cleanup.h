@@ -11,7 +11,7 @@ namespace textfile::interrupt_cleanup {
 // Handles SIGINT, SIGTERM, SIGHUP and SIGPIPE from now on, except those already ignored
 // (as under nohup), and ignores SIGXFSZ. Without this call tracking costs nothing and does
 // nothing. Threads started later must block these signals (SignalsHeld around their
-// start), so that the handler runs on the thread that tracks.
+// start), so that the handler runs on the main thread.
 void Install();
 
 // Blocks the handled signals while alive, so that a file is created and tracked, or
@@ -27,7 +27,8 @@ private:
     sigset_t saved_;  // the mask before
 };
 
-// The one temporary file to remove; call with the signals held.
+// The one temporary file to remove; call with the signals held, from any thread (the
+// handler may run on another, and the path it reads stays until it is done).
 void Track(const QByteArray& path);
 void Untrack();
 

@@ -3,6 +3,7 @@
 #include "charset.h"
 #include "decode.h"
 #include "error.h"
+#include "stream_decoder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <system_error>
 
 namespace textfile::messages {
 
@@ -23,7 +25,13 @@ QString SystemErrorText(int errorNumber) {
     char buffer[512];
     // GNU strerror_r: the text may or may not be in the buffer.
     const char* text = strerror_r(errorNumber, buffer, sizeof buffer);
-    QString result = DecodeReplacing(QByteArrayView(text), LocaleCharset());
+    QString result;
+    try {
+        result = DecodeReplacing(QByteArrayView(text), LocaleCharset());
+    } catch (const std::system_error&) {
+        // No converter to be had (no descriptor left, most likely): the reason still shows.
+        result = QString::fromLocal8Bit(text);
+    }
     while (!result.isEmpty() && (result.back() <= QLatin1Char(' ') || result.back() == QLatin1Char('.') ||
                                  result.back().isSpace() || result.back().category() == QChar::Other_Control))
         result.chop(1);
@@ -72,29 +80,30 @@ QString QuotedIfControl(const QString& name) {
 
 QString ShownName(const QByteArray& name) { return QuotedIfControl(DecodedName(name)); }
 
-QString DecodedName(const QByteArray& name) {
-    const QByteArray charset = LocaleCharset();
-    auto decode = [&charset](QByteArrayView bytes, QString& text) {
-        std::optional<QString> decoded = DecodeStrictly(bytes, charset);
-        if (decoded) text = std::move(*decoded);
-        return decoded.has_value();
-    };
+QString DecodedName(const QByteArray& name) { return detail::DecodedName(name, LocaleCharset()); }
+
+QString detail::DecodedName(const QByteArray& name, const QByteArray& charset, qint64* bytesDecoded) {
     QString shown;
-    if (decode(name, shown)) return shown;
-    // The longest run that decodes, then one byte escaped, and so on; names are short.
-    shown.clear();
-    for (qsizetype start = 0; start < name.size();) {
-        QString run;
-        qsizetype end = name.size();
-        while (end > start && !decode(QByteArrayView(name).sliced(start, end - start), run)) --end;
-        if (end > start) {
-            shown += run;
-            start = end;
-            continue;
+    const QByteArrayView bytes(name);
+    // One pass: decode up to the first byte that is not valid, escape it, and go on after
+    // it with a fresh decoder (no shift state or half character carries over an escape).
+    // The pieces fed start small and double, so that a run of bad bytes costs a few bytes
+    // each, and a long valid stretch a few calls.
+    for (qsizetype start = 0; start < bytes.size();) {
+        StreamDecoder decoder(charset, Encoding::Locale, 0);
+        qsizetype fed = 0;
+        for (qsizetype piece = 4; fed < bytes.size() - start && !decoder.error(); piece *= 2) {
+            const qsizetype n = std::min(piece, bytes.size() - start - fed);
+            decoder.Feed(bytes.sliced(start + fed, n), shown);
+            fed += n;
+            if (bytesDecoded) *bytesDecoded += n;
         }
+        if (!decoder.error()) decoder.Finish(shown);
+        if (!decoder.error()) break;
+        const qsizetype bad = start + qsizetype(decoder.error()->offset);
         shown += QStringLiteral("\\x") +
-                 QString::number(uint(static_cast<unsigned char>(name[start])), 16).toUpper().rightJustified(2, u'0');
-        ++start;
+                 QString::number(uint(static_cast<unsigned char>(name[bad])), 16).toUpper().rightJustified(2, u'0');
+        start = bad + 1;
     }
     return shown;
 }
@@ -145,6 +154,8 @@ QString WindowMessage(const Error& error) {
                                Character(details.character), QString::fromLatin1(details.charset)));
     case Cause::SameAsOutput:
         return opened(QStringLiteral("入力ファイルが出力ファイルと同じです"));
+    case Cause::Changed:
+        return opened(QStringLiteral("読み込みの間にファイルが書き換えられました"));
     }
     return QString::fromUtf8(error.what());
 }

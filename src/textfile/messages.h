@@ -24,4 +24,10 @@ QString DecodedName(const QByteArray& name);
 // The same for a one-line message: a name with control characters is shell-quoted.
 QString ShownName(const QByteArray& name);
 
+namespace detail {
+// DecodedName in `charset`, in time linear in the name's length; `bytesDecoded`, when
+// given, counts the bytes handed to the decoder, which tests hold to a few per byte.
+QString DecodedName(const QByteArray& name, const QByteArray& charset, qint64* bytesDecoded = nullptr);
+}  // namespace detail
+
 }  // namespace textfile::messages

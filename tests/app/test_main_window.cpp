@@ -3,6 +3,7 @@
 #include "main_window.h"
 #include "memo_edit.h"
 #include "memo_text.h"
+#include "memory_budget.h"
 #include "test_support.h"
 #include "window_layout.h"
 
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -98,6 +100,8 @@ private slots:
     void translate_secondPressLeavesOutputUntouched();
     void swap_exchangesAndTwiceRestores();
     void swap_sameTextRewritesNeither();
+    void swap_memoryRunsOutDuringIt_bothOrNeither_data();
+    void swap_memoryRunsOutDuringIt_bothOrNeither();
 
     void failure_showsMessageAndKeepsTexts_data();
     void failure_showsMessageAndKeepsTexts();
@@ -335,6 +339,35 @@ void MainWindowTest::swap_sameTextRewritesNeither() {
     f.Button_Exc->click();
     QCOMPARE(f.Memo_In->document()->revision(), in);
     QCOMPARE(f.Memo_Out->document()->revision(), out);
+}
+
+// The memory left drops to nothing after `checks` readings: a swap that passed its check
+// writes both areas; one refused writes neither. Never both areas the same text.
+void MainWindowTest::swap_memoryRunsOutDuringIt_bothOrNeither_data() {
+    QTest::addColumn<int>("checks");
+    QTest::addColumn<bool>("swapped");
+    QTest::newRow("none: refused") << 0 << false;
+    QTest::newRow("after the swap's check") << 1 << true;
+    QTest::newRow("after the first area's write") << 2 << true;
+}
+
+void MainWindowTest::swap_memoryRunsOutDuringIt_bothOrNeither() {
+    QFETCH(int, checks);
+    QFETCH(bool, swapped);
+    TForm1& f = *form_;
+    WriteMemoText(*f.Memo_In, QStringLiteral("上"));
+    WriteMemoText(*f.Memo_Out, QStringLiteral("下"));
+    int readings = 0;
+    SetMemoryReadingsSource([&] {
+        MemoryReadings r;
+        r.memAvailable = ++readings <= checks ? qint64(1) << 40 : 0;
+        return r;
+    });
+    const auto restore = qScopeGuard([] { SetMemoryReadingsSource({}); });
+    f.Button_Exc->click();
+    QCOMPARE(ReadMemoText(*f.Memo_In), swapped ? QStringLiteral("下") : QStringLiteral("上"));
+    QCOMPARE(ReadMemoText(*f.Memo_Out), swapped ? QStringLiteral("上") : QStringLiteral("下"));
+    QCOMPARE(errors_.size(), swapped ? 0 : 1);
 }
 
 void MainWindowTest::failure_showsMessageAndKeepsTexts_data() {

@@ -123,6 +123,8 @@ private slots:
     void controlCharactersInNames_areQuoted();
     void kana_withoutDictionary_namesThePackage();
     void kana_unsupportedDictionary_namesTheSupportedOnes();
+    void kana_damagedDictionary_namesTheFile();
+    void noSecondThread_sameOutputOnOne();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -769,6 +771,11 @@ void CliExecutableTest::closedStandardDescriptor_isBadFileDescriptor_data() {
     QTest::newRow("output, long input") << R"(head -c 200000 /dev/zero | tr '\0' a | "$CLI" >&-)"
                                         << QByteArray("mazeko-cli: standard output: Bad file descriptor\n");
     QTest::newRow("input") << R"("$CLI" <&-)" << QByteArray("mazeko-cli: standard input: Bad file descriptor\n");
+    QTest::newRow("help") << R"("$CLI" --help >&-)" << QByteArray("mazeko-cli: standard output: Bad file descriptor\n");
+    QTest::newRow("version") << R"("$CLI" --version >&-)"
+                             << QByteArray("mazeko-cli: standard output: Bad file descriptor\n");
+    QTest::newRow("help into a full device") << R"("$CLI" --help >/dev/full)"
+                                             << QByteArray("mazeko-cli: standard output: No space left on device\n");
 }
 
 void CliExecutableTest::closedStandardDescriptor_isBadFileDescriptor() {
@@ -825,6 +832,44 @@ void CliExecutableTest::kana_unsupportedDictionary_namesTheSupportedOnes() {
     QVERIFY2(r.err.startsWith("mazeko-cli: ") && r.err.contains("the dictionaries supported are IPADIC, UniDic") &&
                  r.err.contains(QFile::encodeName(dictionary)),
              r.err.constData());
+}
+
+// The dictionary is there, but its main file is damaged: the message names that file and
+// MeCab's reason, not MeCab's trace, and does not ask for what is already installed.
+void CliExecutableTest::kana_damagedDictionary_namesTheFile() {
+    const QString installed = QStringLiteral("/var/lib/mecab/dic/debian");
+    if (!QFile::exists(installed + QStringLiteral("/sys.dic"))) QSKIP("no dictionary installed");
+    QVERIFY(QDir(dir_->path()).mkdir("dic"));
+    for (const char* name : {"dicrc", "char.bin", "matrix.bin", "unk.dic"})
+        QVERIFY(QFile::link(installed + QLatin1Char('/') + QLatin1String(name), path("dic/") + QLatin1String(name)));
+    WriteBytes(path("dic/sys.dic"), QByteArray(64, 'x'));
+    WriteBytes(path("mecabrc"), "dicdir = " + QFile::encodeName(path("dic")) + "\n");
+    const Result r = Run({"--kana"}, "東京", {"MECABRC=" + path("mecabrc"), "LC_ALL=C.UTF-8"});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.out.isEmpty());
+    const QByteArray sysDic = QFile::encodeName(path("dic/sys.dic"));
+    QCOMPARE(r.err, "mazeko-cli: kanji cannot be read as kana: the dictionary file " + sysDic +
+                        " is damaged (dictionary file is broken: " + sysDic + ")\n");
+}
+
+// A process limit that leaves no second thread (as a container's tasks limit may): the
+// two-thread file is translated on one, the same bytes out, with nothing to complain of.
+// The input comes on standard input and the program is a copy in a folder of the test's,
+// so that the user need not enter any other folder.
+void CliExecutableTest::noSecondThread_sameOutputOnOne() {
+    if (::geteuid() != 0) QSKIP("needs root to run as another user");
+    WriteBytes(path("big.txt"), BigText());
+    QVERIFY(QFile::copy(QStringLiteral(MAZEKO_CLI), path("mazeko-cli")));
+    QVERIFY(::chmod(QFile::encodeName(dir_->path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(path("mazeko-cli")).constData(), 0755) == 0);
+    const Result free = Shell(R"(./mazeko-cli < big.txt)", dir_->path(), {"LC_ALL=C.UTF-8"});
+    QCOMPARE(free.exitCode, 0);
+    const Result limited = Shell(
+        R"(setpriv --reuid=65534 --regid=65534 --clear-groups prlimit --nproc=1 "$PWD/mazeko-cli" < big.txt)",
+        dir_->path(), {"LC_ALL=C.UTF-8"});
+    QCOMPARE(limited.err, QByteArray());
+    QCOMPARE(limited.exitCode, 0);
+    QVERIFY(limited.out == free.out);
 }
 
 QTEST_GUILESS_MAIN(CliExecutableTest)

@@ -13,10 +13,24 @@
 #include <QTemporaryFile>
 #include <QtTest>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
+#include "child_process.h"
+#include "textfile/posix_io.h"
+
 using namespace test_support;
+
+Q_DECLARE_METATYPE(std::exception_ptr)
 
 namespace {
 
@@ -76,6 +90,13 @@ private slots:
     void twoThreads_matchOneThread();
     void twoThreads_outputFailure_endsTheWriting();
     void twoThreads_longStretchesWithoutAscii();
+    void twoThreads_noSecondThread_goesOnOnOne_data();
+    void twoThreads_noSecondThread_goesOnOnOne();
+    void twoThreads_fileChangedUnderThem_data();
+    void twoThreads_fileChangedUnderThem();
+    void converterOpen_withoutDescriptors_isThatInputsFailure();
+    void failureLine_wordsEveryKind_data();
+    void failureLine_wordsEveryKind();
 };
 
 void FilterTest::parse_data() {
@@ -312,6 +333,162 @@ void FilterTest::twoThreads_outputFailure_endsTheWriting() {
         QCOMPARE(sink.calls, failAt);
         QVERIFY(whole.startsWith(sink.bytes_));
     }
+}
+
+void FilterTest::twoThreads_noSecondThread_goesOnOnOne_data() {
+    QTest::addColumn<QByteArray>("content");
+    QByteArray text;
+    for (int i = 0; text.size() < 2000; ++i) text += i % 2 ? "かきくけこ\n" : "abc\n";
+    QTest::newRow("text") << text;
+    QTest::newRow("after the mark, to an invalid byte") << "\xEF\xBB\xBF" + text + "\xFF" + text;
+}
+
+// A thread starter that fails as std::thread does under a process limit: the input goes on
+// one thread, the same bytes and the same error (its offset counted from the same start).
+void FilterTest::twoThreads_noSecondThread_goesOnOnOne() {
+    QFETCH(QByteArray, content);
+    cli::StreamOptions one;
+    one.parallelPieceSize = 0;
+    cli::StreamOptions two;
+    two.parallelPieceSize = 64;
+    int asked = 0;
+    two.system.startThread = [&asked](std::function<void()>) -> std::thread {
+        ++asked;
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    const Translated expected = TranslateFileWith(content, false, "UTF-8", one);
+    const Translated actual = TranslateFileWith(content, false, "UTF-8", two);
+    QCOMPARE(asked, 1);
+    QVERIFY(actual.bytes == expected.bytes);
+    QCOMPARE(actual.error, expected.error);
+}
+
+// The file changes as the two threads read it. "boundaries": the second thread sees other
+// bytes than the first around their common cut (its view is all ASCII); "rewritten": the
+// same length, other bytes, another modification time; "appended": it grows, which the run
+// reads on into as one thread would. Each change is made once, before any byte is read.
+void FilterTest::twoThreads_fileChangedUnderThem_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("boundaries read differently") << "boundaries";
+    QTest::newRow("rewritten in place") << "rewritten";
+    QTest::newRow("appended to") << "appended";
+}
+
+void FilterTest::twoThreads_fileChangedUnderThem() {
+    QFETCH(QString, change);
+    // Lines of 13 bytes in windows of 64: the first piece ends after its 4th line.
+    const QByteArray content = QByteArray("かきくけ\n").repeated(50);
+    const QByteArray appended = QByteArray("abc かな\n").repeated(10);
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write(content);
+    file.flush();
+    const QByteArray name = QFile::encodeName(file.fileName());
+    const int fd = ::open(name.constData(), O_RDONLY);
+    const int writer = ::open(name.constData(), O_WRONLY);
+    QVERIFY(fd >= 0 && writer >= 0);
+
+    const std::thread::id first = std::this_thread::get_id();
+    std::once_flag once;
+    cli::StreamOptions options;
+    options.parallelPieceSize = 64;
+    options.system.pread = [&](int from, char* buffer, std::size_t size, off_t offset) -> ssize_t {
+        std::call_once(once, [&] {
+            if (change == "rewritten") {
+                textfile::posix::PwriteAll(writer, QByteArray(content.size(), 'z'), 0);
+                const timespec old[2] = {{1, 0}, {1, 0}};
+                ::futimens(writer, old);
+            } else if (change == "appended") {
+                textfile::posix::PwriteAll(writer, appended, off_t(content.size()));
+            }
+        });
+        const ssize_t n = textfile::posix::PreadAll(from, buffer, size, offset);
+        if (change == "boundaries" && n > 0 && std::this_thread::get_id() != first) std::fill(buffer, buffer + n, 'a');
+        return n;
+    };
+    Collect sink;
+    QString error;
+    try {
+        cli::TranslateStream(fd, QStringLiteral("in"), false, "UTF-8", sink, options);
+    } catch (const textfile::Error& e) {
+        error = cli::ErrorLine(e);
+    }
+    ::close(writer);
+    ::close(fd);
+    if (change == "appended") {
+        QCOMPARE(error, QString());
+        QVERIFY(sink.bytes_ == TranslateFile(content + appended, false, "UTF-8"));
+        return;
+    }
+    QCOMPARE(error, QStringLiteral("in: the file changed while it was read"));
+    // Nothing after the last piece both threads agreed on.
+    const QByteArray agreed = change == "boundaries" ? content.left(content.lastIndexOf('\n', 63) + 1) : QByteArray();
+    QVERIFY(sink.bytes_ == TranslateFile(agreed, false, "UTF-8"));
+}
+
+// The input's converter cannot be opened for want of a descriptor (glibc then says EINVAL,
+// as for a name it does not know): the input fails with the system's reason. In a child,
+// with every descriptor below the limit taken, and a charset no other case here loads.
+void FilterTest::converterOpen_withoutDescriptors_isThatInputsFailure() {
+    const int status = RunInChild([] {
+        const int input = ::memfd_create("input", 0);
+        if (input < 0 || textfile::posix::WriteAll(input, "abc") != 0 || ::lseek(input, 0, SEEK_SET) != 0) return 2;
+        const int lowestFree = ::open("/dev/null", O_RDONLY);
+        ::close(lowestFree);
+        const rlimit limit{rlim_t(lowestFree), rlim_t(lowestFree)};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 3;
+        Collect sink;
+        cli::Output output("UTF-8", sink);
+        try {
+            cli::TranslateStream(input, QStringLiteral("in"), false, "BIG5", output);
+            return 4;
+        } catch (const textfile::Error& e) {
+            return e.cause() == textfile::Cause::System && e.errorNumber() == EMFILE && e.file() == "in" ? 0 : 5;
+        } catch (...) {
+            return 6;
+        }
+    });
+    QCOMPARE(status, 0);
+}
+
+// One place words every failure; the dictionary's suggests reinstalling only a damaged
+// file of the package, and never shows MeCab's trace.
+void FilterTest::failureLine_wordsEveryKind_data() {
+    using reading::DictionaryError;
+    QTest::addColumn<std::exception_ptr>("failure");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("file") << std::make_exception_ptr(textfile::Error(textfile::Access::Read, "a.txt",
+                                                                     textfile::Cause::Changed))
+                          << "a.txt: the file changed while it was read";
+    QTest::newRow("system") << std::make_exception_ptr(std::system_error(EMFILE, std::generic_category(), "iconv_open"))
+                            << "in: Too many open files";
+    QTest::newRow("memory") << std::make_exception_ptr(std::bad_alloc()) << "in: out of memory";
+    QTest::newRow("MeCab on a text") << std::make_exception_ptr(std::runtime_error("MeCab: too long")) << "in: MeCab: too long";
+    QTest::newRow("anything else") << std::make_exception_ptr(42) << "in: unexpected failure";
+    QTest::newRow("dictionary missing")
+        << std::make_exception_ptr(DictionaryError(DictionaryError::Cause::Missing, "/d/dicrc", "no such file or directory: /d/dicrc"))
+        << "kanji cannot be read as kana without their dictionary (no such file or directory: /d/dicrc); install the "
+           "package mecab-ipadic-utf8";
+    QTest::newRow("packaged dictionary damaged")
+        << std::make_exception_ptr(DictionaryError(DictionaryError::Cause::Broken, "/var/lib/mecab/dic/ipadic-utf8/sys.dic",
+                                                   "dictionary file is broken: /var/lib/mecab/dic/ipadic-utf8/sys.dic"))
+        << "kanji cannot be read as kana: the dictionary file /var/lib/mecab/dic/ipadic-utf8/sys.dic is damaged "
+           "(dictionary file is broken: /var/lib/mecab/dic/ipadic-utf8/sys.dic); reinstall the package mecab-ipadic-utf8";
+    QTest::newRow("own dictionary damaged")
+        << std::make_exception_ptr(DictionaryError(DictionaryError::Cause::Broken, "/home/u/dic/matrix.bin",
+                                                   "file size is invalid: /home/u/dic/matrix.bin"))
+        << "kanji cannot be read as kana: the dictionary file /home/u/dic/matrix.bin is damaged (file size is invalid: "
+           "/home/u/dic/matrix.bin)";
+    QTest::newRow("another dictionary")
+        << std::make_exception_ptr(DictionaryError(DictionaryError::Cause::Unsupported, "/d/sys.dic", "not in UTF-8 but in EUC-JP"))
+        << "kanji cannot be read as kana with the dictionary /d/sys.dic: it is not a UTF-8 IPADIC one (not in UTF-8 but "
+           "in EUC-JP)";
+}
+
+void FilterTest::failureLine_wordsEveryKind() {
+    QFETCH(std::exception_ptr, failure);
+    QFETCH(QString, line);
+    QCOMPARE(cli::FailureLine(failure, QStringLiteral("in")), line);
 }
 
 QTEST_GUILESS_MAIN(FilterTest)

@@ -25,6 +25,8 @@ private slots:
     void dictionaryOfAnotherLayout_readThroughItsReadingField();
     void userDictionary_takesEffect();
     void missingDictionary_namesThePackage();
+    void damagedDictionary_isBrokenNotMissing_data();
+    void damagedDictionary_isBrokenNotMissing();
     void missingLibrary_namesThePackage_data();
     void missingLibrary_namesThePackage();
 
@@ -150,10 +152,9 @@ void KanjiReaderTest::dictionaryOfAnotherLayout_readThroughItsReadingField() {
         try {
             reading::KanjiReader reader(dictionary.toStdString());
             QFAIL("a dictionary without readings was taken");
-        } catch (const reading::DictionaryMissing& e) {
-            QCOMPARE(e.cause(), reading::DictionaryMissing::Cause::Unsupported);
-            QVERIFY2(QString::fromUtf8(e.what()).contains("IPADIC") && QString::fromUtf8(e.what()).contains("UniDic"), e.what());
-            QVERIFY2(QString::fromStdString(e.detail()).contains(folder.path()), e.what());
+        } catch (const reading::DictionaryError& e) {
+            QCOMPARE(e.cause(), reading::DictionaryError::Cause::Unsupported);
+            QVERIFY2(QString::fromStdString(e.file()).contains(folder.path()), e.what());
         }
         return;
     }
@@ -191,9 +192,69 @@ void KanjiReaderTest::missingDictionary_namesThePackage() {
     try {
         reading::KanjiReader reader(empty.path().toStdString());
         QFAIL("an empty folder was taken as a dictionary");
-    } catch (const reading::DictionaryMissing& e) {
-        QVERIFY2(QString::fromUtf8(e.what()).contains("mecab-ipadic-utf8"), e.what());
-        QVERIFY2(QString::fromStdString(e.detail()).contains(empty.path()), e.what());
+    } catch (const reading::DictionaryError& e) {
+        QCOMPARE(e.cause(), reading::DictionaryError::Cause::Missing);
+        QCOMPARE(QString::fromStdString(e.detail()),
+                 QStringLiteral("no such file or directory: %1/dicrc").arg(empty.path()));
+    }
+}
+
+// The installed dictionary, its files linked into a folder of the test's, but one made in
+// the test: damaged, missing, or with another charset in its header. %1: the folder.
+void KanjiReaderTest::damagedDictionary_isBrokenNotMissing_data() {
+    QTest::addColumn<QString>("damaged");
+    QTest::addColumn<QByteArray>("content");  // empty: the file is missing
+    QTest::addColumn<int>("cause");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("system dictionary cut short") << "sys.dic" << QByteArray(50, 'x')
+        << int(reading::DictionaryError::Cause::Broken) << "%1/sys.dic" << "dictionary file is broken: %1/sys.dic";
+    QTest::newRow("system dictionary of the wrong size") << "sys.dic" << QByteArray(4096, '\0')
+        << int(reading::DictionaryError::Cause::Broken) << "%1/sys.dic" << "dictionary file is broken: %1/sys.dic";
+    QTest::newRow("unknown-word dictionary missing") << "unk.dic" << QByteArray()
+        << int(reading::DictionaryError::Cause::Broken) << "%1/unk.dic" << "no such file or directory: %1/unk.dic";
+    QTest::newRow("connection matrix cut short") << "matrix.bin" << QByteArray(10, 'x')
+        << int(reading::DictionaryError::Cause::Broken) << "%1/matrix.bin" << "file size is invalid: %1/matrix.bin";
+    QTest::newRow("system dictionary in EUC-JP") << "sys.dic" << QByteArray("EUC-JP")
+        << int(reading::DictionaryError::Cause::Unsupported) << "%1/sys.dic" << "not in UTF-8 but in EUC-JP";
+}
+
+void KanjiReaderTest::damagedDictionary_isBrokenNotMissing() {
+    QFETCH(QString, damaged);
+    QFETCH(QByteArray, content);
+    QFETCH(int, cause);
+    QFETCH(QString, file);
+    QFETCH(QString, detail);
+    const QString installed = QStringLiteral("/var/lib/mecab/dic/debian");
+    if (!QFile::exists(installed + QStringLiteral("/sys.dic"))) QSKIP("no dictionary installed");
+    const QTemporaryDir folder;
+    for (const char* name : {"dicrc", "char.bin", "matrix.bin", "sys.dic", "unk.dic"}) {
+        const QString link = folder.filePath(QString::fromLatin1(name));
+        if (name == damaged) {
+            if (content == "EUC-JP") {
+                // The header's charset field, 40 bytes in, is what MeCab reports.
+                QVERIFY(QFile::copy(installed + QLatin1Char('/') + damaged, link));
+                QFile header(link);
+                QVERIFY(header.open(QIODevice::ReadWrite));
+                QVERIFY(header.seek(40));
+                QCOMPARE(header.write(QByteArray("EUC-JP").leftJustified(32, '\0')), qint64(32));
+            } else if (!content.isEmpty()) {
+                WriteBytes(link, content);
+            }
+            continue;
+        }
+        QVERIFY(QFile::link(installed + QLatin1Char('/') + QLatin1String(name), link));
+    }
+    file.replace("%1", folder.path());
+    detail.replace("%1", folder.path());
+    try {
+        reading::KanjiReader reader(QFile::encodeName(folder.path()).toStdString());
+        QFAIL("a damaged dictionary was taken");
+    } catch (const reading::DictionaryError& e) {
+        QCOMPARE(int(e.cause()), cause);
+        QCOMPARE(QString::fromStdString(e.file()), file);
+        QCOMPARE(QString::fromStdString(e.detail()), detail);
+        QVERIFY(!e.packaged());
     }
 }
 
@@ -218,8 +279,8 @@ void KanjiReaderTest::missingLibrary_namesThePackage() {
     try {
         reading::detail::OpenMeCabLibrary(QFile::encodeName(file).constData());
         QFAIL("a stand-in was taken for MeCab's library");
-    } catch (const reading::DictionaryMissing& e) {
-        QVERIFY2(QString::fromUtf8(e.what()).contains("mecab-ipadic-utf8"), e.what());
+    } catch (const reading::DictionaryError& e) {
+        QCOMPARE(e.cause(), reading::DictionaryError::Cause::Missing);
         QVERIFY2(QString::fromStdString(e.detail()).contains(reason), e.what());
     }
 }

@@ -187,7 +187,7 @@ void WordReaderTest::readings_throughAUniDicShapedDictionary() {
 
 void WordReaderTest::missingDictionary_refusedAsTheReaderRefusesIt() {
     const QTemporaryDir empty;
-    QVERIFY_THROWS_EXCEPTION(reading::DictionaryMissing, reading::WordReader(empty.path().toStdString()));
+    QVERIFY_THROWS_EXCEPTION(reading::DictionaryError, reading::WordReader(empty.path().toStdString()));
 }
 
 QTEST_GUILESS_MAIN(WordReaderTest)

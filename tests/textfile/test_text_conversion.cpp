@@ -1,10 +1,21 @@
+#include "child_process.h"
+
 #include "textfile/charset.h"
+#include "textfile/iconv_codec.h"
+#include "textfile/messages.h"
 #include "textfile/decode.h"
 #include "textfile/encode.h"
 #include "textfile/legacy_charset.h"
 #include "textfile/line_breaks.h"
 
 #include <QtTest>
+
+#include <cerrno>
+#include <exception>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <system_error>
+#include <unistd.h>
 
 using namespace textfile;
 
@@ -45,6 +56,11 @@ private slots:
     void rankLegacyReadings();
     void japaneseLegacyCharsetOf_data();
     void japaneseLegacyCharsetOf();
+    void decodedName_data();
+    void decodedName();
+    void decodedName_longInvalidName_decodedInOnePass_data();
+    void decodedName_longInvalidName_decodedInOnePass();
+    void converterOpen_withoutDescriptors_isTheSystemsFailure();
 };
 
 void TextConversionTest::decode_data() {
@@ -350,6 +366,96 @@ void TextConversionTest::japaneseLegacyCharsetOf() {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, charset);
     QCOMPARE(JapaneseLegacyCharsetOf(bytes).value_or(QByteArray()), charset);
+}
+
+// Bytes that are not valid in the charset are escaped one at a time; what follows each is
+// decoded again from a fresh start.
+void TextConversionTest::decodedName_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("valid") << QByteArray("日本語.txt") << QByteArray("UTF-8") << QStringLiteral("日本語.txt");
+    QTest::newRow("empty") << QByteArray() << QByteArray("UTF-8") << QString();
+    QTest::newRow("a bad byte between") << QByteArray("a\xFF" "か") << QByteArray("UTF-8") << QStringLiteral("a\\xFFか");
+    QTest::newRow("a cut sequence, then ASCII") << QByteArray("\xE3\x81" "b") << QByteArray("UTF-8")
+                                                << QStringLiteral("\\xE3\\x81b");
+    QTest::newRow("a cut sequence at the end") << QByteArray("か\xE3\x81") << QByteArray("UTF-8")
+                                               << QStringLiteral("か\\xE3\\x81");
+    QTest::newRow("latin-1 name under utf-8") << QByteArray("caf\xE9") << QByteArray("UTF-8") << QStringLiteral("caf\\xE9");
+    QTest::newRow("euc-jp") << QByteArray("\xA4\xA2\xFF\xA4\xA4") << QByteArray("EUC-JP")
+                            << QStringLiteral("あ\\xFFい");
+    QTest::newRow("shift_jis, lead byte at the end") << QByteArray("\x82\xA0\x82") << QByteArray("SHIFT_JIS")
+                                                     << QStringLiteral("あ\\x82");
+}
+
+void TextConversionTest::decodedName() {
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, charset);
+    QFETCH(QString, shown);
+    QCOMPARE(textfile::messages::detail::DecodedName(name, charset), shown);
+}
+
+// A path of thousands of bad bytes, as a file argument may be: each byte is handed to the
+// decoder a bounded number of times, not once for every shorter prefix tried.
+void TextConversionTest::decodedName_longInvalidName_decodedInOnePass_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("charset");
+    const QByteArray bad(4000, '\xFF');
+    QTest::newRow("bad bytes, utf-8") << bad << QByteArray("UTF-8");
+    QTest::newRow("bad bytes, euc-jp") << bad << QByteArray("EUC-JP");
+    QTest::newRow("bad bytes between valid ones, utf-8") << QByteArray("か\xFF").repeated(1000) << QByteArray("UTF-8");
+    QTest::newRow("valid, then one bad byte") << QByteArray("か").repeated(1300) + "\xFF" << QByteArray("UTF-8");
+}
+
+void TextConversionTest::decodedName_longInvalidName_decodedInOnePass() {
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, charset);
+    qint64 decoded = 0;
+    const QString shown = textfile::messages::detail::DecodedName(name, charset, &decoded);
+    QVERIFY2(decoded <= 4 * name.size(), QByteArray::number(decoded).constData());
+    QVERIFY(shown.endsWith(QStringLiteral("\\xFF")));
+}
+
+// Out of descriptors, glibc cannot load a converter's module and says EINVAL, as for a
+// name it does not know; the failure is the system's, not the name's. In a child, so that
+// the limit and the modules it loads stay there; a charset no other case here loads.
+void TextConversionTest::converterOpen_withoutDescriptors_isTheSystemsFailure() {
+    QVERIFY(!textfile::IconvKnows("NO-SUCH-CHARSET"));
+    const int status = test_support::RunInChild([] {
+        // Every descriptor below the soft limit is taken: the next open fails with EMFILE.
+        // The failures are looked at with the limit back up, as a sanitizer's own checks
+        // may need a descriptor.
+        const int lowestFree = ::open("/dev/null", O_RDONLY);
+        ::close(lowestFree);
+        rlimit saved{};
+        if (::getrlimit(RLIMIT_NOFILE, &saved) != 0) return 2;
+        const rlimit limit{rlim_t(lowestFree), saved.rlim_max};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 3;
+        std::exception_ptr knows, decoder;
+        try {
+            textfile::IconvKnows("EUC-KR");
+        } catch (...) {
+            knows = std::current_exception();
+        }
+        try {
+            textfile::IconvDecoder opened("EUC-KR");
+        } catch (...) {
+            decoder = std::current_exception();
+        }
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+        for (const std::exception_ptr& failure : {knows, decoder}) {
+            if (!failure) return 4;
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::system_error& e) {
+                if (e.code().value() != EMFILE) return 5;
+            } catch (...) {
+                return 6;
+            }
+        }
+        return 0;
+    });
+    QCOMPARE(status, 0);
 }
 
 QTEST_GUILESS_MAIN(TextConversionTest)
