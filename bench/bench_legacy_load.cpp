@@ -48,14 +48,6 @@ QByteArray Convert(const QByteArray& bytes, const char* from, const char* to) {
     return out;
 }
 
-qint64 StatusKilobytes(const char* key) {
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
 void ResetPeak() {
     QFile reset(QStringLiteral("/proc/self/clear_refs"));
     if (reset.open(QIODevice::WriteOnly)) reset.write("5");  // peak := now
@@ -72,9 +64,9 @@ template <typename Work>
 Figures Measure(int runs, Work&& work) {
     Figures figures;
     ResetPeak();
-    const qint64 before = StatusKilobytes("VmHWM:");
+    const qint64 before = bench::StatusKilobytes("VmHWM:");
     work();
-    figures.peakBytes = double(StatusKilobytes("VmHWM:") - before) * 1024;
+    figures.peakBytes = double(bench::StatusKilobytes("VmHWM:") - before) * 1024;
     figures.seconds = bench::Fastest(runs, work);
     return figures;
 }

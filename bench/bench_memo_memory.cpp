@@ -14,14 +14,6 @@
 
 namespace {
 
-qint64 StatusKilobytes(const char* key) {
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
 void Measure(QApplication& app, const char* name, const QString& text) {
     const pid_t pid = fork();
     if (pid != 0) {
@@ -35,10 +27,10 @@ void Measure(QApplication& app, const char* name, const QString& text) {
     QFile reset(QStringLiteral("/proc/self/clear_refs"));
     if (reset.open(QIODevice::WriteOnly)) reset.write("5");  // peak := now
     reset.close();
-    const qint64 before = StatusKilobytes("VmHWM:");
+    const qint64 before = bench::StatusKilobytes("VmHWM:");
     WriteMemoText(area, text);
     app.processEvents();
-    const double peak = double(StatusKilobytes("VmHWM:") - before) * 1024;
+    const double peak = double(bench::StatusKilobytes("VmHWM:") - before) * 1024;
     const TextShape shape = ShapeOf(text);
     const double estimate = double(EstimateAreaBytes(shape));
     std::printf("%-18s %9lld units %8lld lines  peak +%7.1f MB (%5.1f B/unit)  estimate %7.1f MB (%.2f x)\n", name,

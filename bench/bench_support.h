@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <malloc.h>
 
 namespace bench {
@@ -27,6 +28,16 @@ inline QByteArray ReadCorpus(int argc, char** argv) {
         std::exit(1);
     }
     return file.readAll();
+}
+
+// A figure of this process's from /proc/self/status ("VmHWM:", "VmRSS:"), in kB; -1 when
+// it cannot be read.
+inline qint64 StatusKilobytes(const char* key) {
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toLongLong();
+    return -1;
 }
 
 // The fastest of `runs` runs, in seconds, after one run to warm up.

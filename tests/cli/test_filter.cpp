@@ -481,8 +481,8 @@ void FilterTest::failureLine_wordsEveryKind_data() {
            "/home/u/dic/matrix.bin)";
     QTest::newRow("another dictionary")
         << std::make_exception_ptr(DictionaryError(DictionaryError::Cause::Unsupported, "/d/sys.dic", "not in UTF-8 but in EUC-JP"))
-        << "kanji cannot be read as kana with the dictionary /d/sys.dic: it is not a UTF-8 IPADIC one (not in UTF-8 but "
-           "in EUC-JP)";
+        << "kanji cannot be read as kana with the dictionary /d/sys.dic (not in UTF-8 but in EUC-JP); the dictionaries "
+           "supported are IPADIC, UniDic";
 }
 
 void FilterTest::failureLine_wordsEveryKind() {
