@@ -92,8 +92,9 @@ constexpr bool IsMarkCandidate(char32_t cp) {
 
 // Every mark of three bytes in UTF-8 is a candidate, and no kana but the voicing marks.
 static_assert([] {
-    for (char32_t cp = 0x800; cp < 0x10000; ++cp)
-        if (marks::IsMark(cp) && !IsMarkCandidate(cp)) return false;
+    for (const marks::Range& r : marks::kNonSpacing)
+        for (char32_t cp = r.first; cp <= r.last; ++cp)
+            if (cp >= 0x800 && cp < 0x10000 && !IsMarkCandidate(cp)) return false;
     for (char32_t cp = kana::kBlockFirst; cp < kana::kBlockFirst + kana::kBlockSize; ++cp)
         if (IsMarkCandidate(cp) != (cp == marks::kVoiced || cp == marks::kSemiVoiced)) return false;
     return true;
