@@ -31,40 +31,107 @@ inline __m256i AtMost(__m256i v) { return _mm256_cmpeq_epi8(_mm256_min_epu8(v, C
 inline std::uint64_t BitsOf(__m256i v) { return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(v))); }
 
 // Where a character that may be a combining mark starts, among the three-byte ones (a
-// superset; see MayBeMark in utf8_scan_steps.h), from its lead, second and third bytes:
-// U+0800..1FFF; U+20C0..20FF and U+2C40..2DFF's rows B1, B3, B5 and B7; U+302A..302D and
-// U+3099..309A; U+A640..ABFF; U+FB00..FB3F and U+FE00..FE3F.
-inline __m256i MayBeMarks(__m256i lead, __m256i second, __m256i third) {
-    const auto is = [](__m256i v, char c) { return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c)); };
-    const auto below = [](__m256i v, char from, char count) {
-        const __m256i offset = _mm256_sub_epi8(v, _mm256_set1_epi8(from));
-        return _mm256_cmpeq_epi8(_mm256_min_epu8(offset, _mm256_set1_epi8(char(count - 1))), offset);
-    };
-    const __m256i e2 = _mm256_and_si256(
-        is(lead, char(0xE2)),
-        _mm256_or_si256(is(second, char(0x83)), is(_mm256_and_si256(second, _mm256_set1_epi8(char(0xF9))), char(0xB1))));
-    const __m256i e3 = _mm256_and_si256(
-        is(lead, char(0xE3)), _mm256_or_si256(_mm256_and_si256(is(second, char(0x80)), below(third, char(0xAA), 4)),
-                                              _mm256_and_si256(is(second, char(0x82)), below(third, char(0x99), 2))));
-    const __m256i ea = _mm256_and_si256(is(lead, char(0xEA)), below(second, char(0x99), 0x17));
-    const __m256i ef = _mm256_and_si256(is(lead, char(0xEF)), _mm256_or_si256(is(second, char(0xAC)), is(second, char(0xB8))));
-    const __m256i low = is(_mm256_and_si256(lead, _mm256_set1_epi8(char(0xFE))), char(0xE0));
-    return _mm256_or_si256(_mm256_or_si256(low, e2), _mm256_or_si256(e3, _mm256_or_si256(ea, ef)));
+// superset; see MayBeMark in utf8_scan_steps.h), told by five 16-entry byte lookups, one for
+// each of the lead's low nibble and the second and third bytes' nibbles (their high nibbles
+// are 8..B in valid text, and the lead's is E where `leads` says so). Each entry is the set
+// of classes of characters that nibble allows; a character is a candidate where all five
+// share a class. The classes: U+0800..1FFF; U+20C0..20FF; U+2C40..2DFF's rows B1, B3, B5
+// and B7; U+302A..302D; U+3099..309A; U+A400..ABFF (all of the marks from U+A640 on, for
+// want of a ninth class); U+FB00..FB3F; U+FE00..FE3F. Five lookups and four ands instead of
+// some twenty-five compares: AVX2 has no 64-entry byte lookup.
+struct MarkClass {
+    std::uint16_t lead, secondHigh, secondLow, thirdHigh, thirdLow;  // the nibbles each allows
+};
+
+constexpr std::uint16_t kAnyNibble = 0xFFFF;
+
+constexpr std::uint16_t Nibbles(unsigned first, unsigned last) {
+    return static_cast<std::uint16_t>(((1u << (last + 1)) - 1) & ~((1u << first) - 1));
+}
+
+constexpr MarkClass kMarkClasses[8] = {
+    {Nibbles(0x0, 0x1), kAnyNibble, kAnyNibble, kAnyNibble, kAnyNibble},
+    {Nibbles(0x2, 0x2), Nibbles(0x8, 0x8), Nibbles(0x3, 0x3), kAnyNibble, kAnyNibble},
+    {Nibbles(0x2, 0x2), Nibbles(0xB, 0xB), 0b10101010, kAnyNibble, kAnyNibble},
+    {Nibbles(0x3, 0x3), Nibbles(0x8, 0x8), Nibbles(0x0, 0x0), Nibbles(0xA, 0xA), Nibbles(0xA, 0xD)},
+    {Nibbles(0x3, 0x3), Nibbles(0x8, 0x8), Nibbles(0x2, 0x2), Nibbles(0x9, 0x9), Nibbles(0x9, 0xA)},
+    {Nibbles(0xA, 0xA), Nibbles(0x9, 0xA), kAnyNibble, kAnyNibble, kAnyNibble},
+    {Nibbles(0xF, 0xF), Nibbles(0xA, 0xA), Nibbles(0xC, 0xC), kAnyNibble, kAnyNibble},
+    {Nibbles(0xF, 0xF), Nibbles(0xB, 0xB), Nibbles(0x8, 0x8), kAnyNibble, kAnyNibble},
+};
+
+using NibbleTable = std::array<unsigned char, 16>;
+
+struct MarkNibbleTables {
+    NibbleTable lead{}, secondHigh{}, secondLow{}, thirdHigh{}, thirdLow{};
+};
+
+constexpr MarkNibbleTables kMarkNibbles = [] {
+    MarkNibbleTables t{};
+    for (unsigned c = 0; c < 8; ++c) {
+        const MarkClass& m = kMarkClasses[c];
+        for (unsigned n = 0; n < 16; ++n) {
+            const auto add = [&](NibbleTable& table, std::uint16_t allowed) {
+                if (allowed >> n & 1) table[n] = static_cast<unsigned char>(table[n] | 1u << c);
+            };
+            add(t.lead, m.lead);
+            add(t.secondHigh, m.secondHigh);
+            add(t.secondLow, m.secondLow);
+            add(t.thirdHigh, m.thirdHigh);
+            add(t.thirdLow, m.thirdLow);
+        }
+    }
+    return t;
+}();
+
+constexpr bool IsMarkCandidate(char32_t cp) {
+    const unsigned lead = 0xE0 | cp >> 12, second = 0x80 | (cp >> 6 & 0x3F), third = 0x80 | (cp & 0x3F);
+    return (kMarkNibbles.lead[lead & 0xF] & kMarkNibbles.secondHigh[second >> 4] & kMarkNibbles.secondLow[second & 0xF] &
+            kMarkNibbles.thirdHigh[third >> 4] & kMarkNibbles.thirdLow[third & 0xF]) != 0;
+}
+
+// Every mark of three bytes in UTF-8 is a candidate, and no kana but the voicing marks.
+static_assert([] {
+    for (const marks::Range& r : marks::kNonSpacing)
+        for (char32_t cp = r.first; cp <= r.last; ++cp)
+            if (cp >= 0x800 && cp < 0x10000 && !IsMarkCandidate(cp)) return false;
+    for (char32_t cp = kana::kBlockFirst; cp < kana::kBlockFirst + kana::kBlockSize; ++cp)
+        if (IsMarkCandidate(cp) != (cp == marks::kVoiced || cp == marks::kSemiVoiced)) return false;
+    return true;
+}());
+
+inline __m256i Lookup(const NibbleTable& table, __m256i nibbles) {
+    const __m256i t = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data())));
+    return _mm256_shuffle_epi8(t, nibbles);
+}
+
+// One bit a byte, for the 32 bytes; `leads` (of the same bytes) keeps the three-byte leads.
+inline std::uint64_t MayBeMarks(__m256i lead, __m256i second, __m256i third, std::uint64_t leads) {
+    const __m256i low = _mm256_set1_epi8(0x0F);
+    const auto lowNibbles = [&](__m256i v) { return _mm256_and_si256(v, low); };
+    const auto highNibbles = [&](__m256i v) { return _mm256_and_si256(_mm256_srli_epi16(v, 4), low); };
+    const __m256i classes = _mm256_and_si256(
+        _mm256_and_si256(Lookup(kMarkNibbles.lead, lowNibbles(lead)), Lookup(kMarkNibbles.secondHigh, highNibbles(second))),
+        _mm256_and_si256(Lookup(kMarkNibbles.secondLow, lowNibbles(second)),
+                         _mm256_and_si256(Lookup(kMarkNibbles.thirdHigh, highNibbles(third)),
+                                          Lookup(kMarkNibbles.thirdLow, lowNibbles(third)))));
+    const std::uint64_t none = BitsOf(_mm256_cmpeq_epi8(classes, _mm256_setzero_si256()));
+    return ~none & leads;
 }
 
 // The block's bits for its 32 bytes from `shift` on (`next`, `third`: the same bytes one
 // and two further; `Kept`: see Constant).
 template <bool Kept>
 inline void AddHalf(BlockBits& bits, __m256i bytes, __m256i next, __m256i third, unsigned shift) {
-    bits.marks |= BitsOf(MayBeMarks(bytes, next, third)) << shift;
     const __m256i secondHigh = AtLeast<Kept, char(0xA0)>(next);
     bits.high |= BitsOf(bytes) << shift;
     bits.continuation |=
         BitsOf(_mm256_cmpeq_epi8(_mm256_and_si256(bytes, Constant<Kept, char(0xC0)>()), Constant<Kept, char(0x80)>()))
         << shift;
-    bits.leads |=
-        BitsOf(_mm256_cmpeq_epi8(_mm256_and_si256(bytes, Constant<Kept, char(0xF0)>()), Constant<Kept, char(0xE0)>()))
-        << shift;
+    const std::uint64_t leads =
+        BitsOf(_mm256_cmpeq_epi8(_mm256_and_si256(bytes, Constant<Kept, char(0xF0)>()), Constant<Kept, char(0xE0)>()));
+    bits.leads |= leads << shift;
+    bits.marks |= MayBeMarks(bytes, next, third, leads) << shift;
     // No overlong forms (E0 needs A0..BF next) and no surrogates (ED needs 80..9F next).
     bits.badSecond |=
         BitsOf(_mm256_or_si256(_mm256_andnot_si256(secondHigh, _mm256_cmpeq_epi8(bytes, Constant<Kept, char(0xE0)>())),

@@ -84,8 +84,8 @@ struct Block {
     std::uint64_t second82, second83;  // where the byte after is 82, 83
 };
 
-// Where a character that may be a combining mark starts, among the three-byte ones: the
-// superset of MayBeMarks in utf8_scan_avx2.cpp, by three 64-entry lookups on the lead, second
+// Where a character that may be a combining mark starts, among the three-byte ones: a
+// superset, like MayBeMarks in utf8_scan_avx2.cpp, by three 64-entry lookups on the lead, second
 // and third bytes (their low six bits), whose bits must meet. Bit 80: U+0800..1FFF; 01: E2
 // before 83, B1, B3, B5, B7; 02: EA before 99..AF; 04: EF before AC, B8; 10: E3 80 AA..AD;
 // 20: E3 82 99..9A.
