@@ -92,6 +92,26 @@ struct Utf8Units {
     }
 };
 
+// Copies the text from `i` a character at a time, gathering the marks after a kana into
+// `s` and calling startSyllable(c) at every other character, to end `s` and begin the next.
+// False at a sequence that is not valid; true at the end, or at a character that may go on
+// past it.
+template <class Units, class StartSyllable>
+bool CopySyllables(const typename Units::Unit* in, std::size_t n, bool atEnd, typename Units::Unit* out,
+                   std::size_t& i, std::size_t& o, Syllable& s, StartSyllable&& startSyllable) noexcept {
+    while (i < n) {
+        char32_t c;
+        const int length = Units::Decode(in + i, n - i, atEnd, c);
+        if (length <= 0) return length == 0;
+        if (marks::IsMark(c) && s.marks < marks::kMaxMarks)
+            AddMark(s, c);
+        else
+            startSyllable(c);
+        for (int u = 0; u < length; ++u) out[o++] = in[i++];
+    }
+    return true;
+}
+
 // Forward: `out` holds 2 * n units. Unless `atEnd`, a last syllable that takes an insertion
 // waits for what follows, whole: more marks, or a small kana that cancels it.
 template <class Units>
@@ -99,23 +119,11 @@ MarkScanResult MarkScanJB(const typename Units::Unit* in, std::size_t n, bool at
                           typename Units::Unit* out) noexcept {
     std::size_t i = 0, o = 0;
     Syllable s;  // marks at the very start belong to no kana
-    bool invalid = false;
-    while (i < n) {
-        char32_t c;
-        const int length = Units::Decode(in + i, n - i, atEnd, c);
-        if (length <= 0) {
-            invalid = length < 0;
-            break;
-        }
-        if (marks::IsMark(c) && s.marks < marks::kMaxMarks) {
-            AddMark(s, c);
-        } else {
-            const unsigned k = KanaIndex(c);
-            if (!kana::kIsSmall[k]) Units::Insert(out, o, s.head);
-            s = Syllable{i, o, k};
-        }
-        for (int u = 0; u < length; ++u) out[o++] = in[i++];
-    }
+    const bool invalid = !CopySyllables<Units>(in, n, atEnd, out, i, o, s, [&](char32_t c) {
+        const unsigned k = KanaIndex(c);
+        if (!kana::kIsSmall[k]) Units::Insert(out, o, s.head);
+        s = Syllable{i, o, k};
+    });
     if (atEnd || invalid) {
         Units::Insert(out, o, s.head);
         return {i, o, invalid};
@@ -134,29 +142,17 @@ MarkScanResult MarkScanBJ(const typename Units::Unit* in, std::size_t n, bool at
                           typename Units::Unit* out) noexcept {
     std::size_t i = 0, o = 0;
     Syllable s, before;
-    bool invalid = false;
     // Ends the syllable s; whether the next can have a b-row kana dropped after it.
     const auto end = [&]() {
         const bool dropped = s.canPairBefore & kana::kIsBrow[s.head] & s.plain;
         if (dropped) o = s.outStart;
         return kana::kKeepsBrow[s.head] & !dropped;
     };
-    while (i < n) {
-        char32_t c;
-        const int length = Units::Decode(in + i, n - i, atEnd, c);
-        if (length <= 0) {
-            invalid = length < 0;
-            break;
-        }
-        if (marks::IsMark(c) && s.marks < marks::kMaxMarks) {
-            AddMark(s, c);
-        } else {
-            const bool canPair = end();
-            before = s;
-            s = Syllable{i, o, KanaIndex(c), canPair};
-        }
-        for (int u = 0; u < length; ++u) out[o++] = in[i++];
-    }
+    const bool invalid = !CopySyllables<Units>(in, n, atEnd, out, i, o, s, [&](char32_t c) {
+        const bool canPair = end();
+        before = s;
+        s = Syllable{i, o, KanaIndex(c), canPair};
+    });
     if (atEnd || invalid) {
         end();
         return {i, o, invalid};
