@@ -94,9 +94,9 @@ Japanese files from Windows are read with -f CP932 (the window finds them itself
 
   -r, --reverse      Monyo-go to Japanese
   -k, --kana         read kanji as kana first, line by line, so that they are
-                     translated too; the readings come from MeCab&apos;s IPADIC
-                     dictionary (package mecab-ipadic-utf8) and can be wrong
-                     for names and rare words
+                     translated too; the readings come from MeCab&apos;s dictionary
+                     (IPADIC, package mecab-ipadic-utf8, or UniDic) and can be
+                     wrong for names and rare words
   -f, --from-code=NAME
                      read input without a byte-order mark in character set NAME
   -t, --to-code=NAME write the result in character set NAME
@@ -106,8 +106,8 @@ Japanese files from Windows are read with -f CP932 (the window finds them itself
   -h, --help         show this help and exit
       --version      show the version and exit
 
-Exit status: 0 success, 1 a file could not be read or written (or, with --kana,
-the dictionary is missing), 2 wrong usage.
+Exit status: 0 success, 1 an input could not be read or the output written (or,
+with --kana, the dictionary cannot be used), 2 wrong usage.
 </source>
         <translation>日本語をモニョ語に翻訳します (--reverse でモニョ語を日本語に)。
 FILE がないとき、または FILE が - のときは標準入力を読みます。
@@ -119,8 +119,8 @@ Windows の日本語ファイルは -f CP932 で読みます (ウィンドウは
 
   -r, --reverse      モニョ語→日本語
   -k, --kana         先に漢字を行ごとにかなに読み替え、漢字も翻訳されるようにする。読みは
-                     MeCab の IPADIC 辞書 (パッケージ mecab-ipadic-utf8) によるもので、
-                     人名や珍しい語では誤ることがあります
+                     MeCab の辞書 (IPADIC: パッケージ mecab-ipadic-utf8、または UniDic) に
+                     よるもので、人名や珍しい語では誤ることがあります
   -f, --from-code=NAME
                      バイト順マークのない入力を文字コード NAME で読む
   -t, --to-code=NAME 結果を文字コード NAME で書く
@@ -129,7 +129,8 @@ Windows の日本語ファイルは -f CP932 で読みます (ウィンドウは
   -h, --help         この説明を表示して終了
       --version      バージョンを表示して終了
 
-終了ステータス: 0 成功、1 ファイルの誤り (--kana では辞書がないときも)、2 使い方の誤り。
+終了ステータス: 0 成功、1 入力を読めない・出力を書けない (--kana では辞書を使えないときも)、
+2 使い方の誤り。
 </translation>
     </message>
     <message>

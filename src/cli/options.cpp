@@ -103,9 +103,9 @@ QString HelpText() {
               "\n"
               "  -r, --reverse      Monyo-go to Japanese\n"
               "  -k, --kana         read kanji as kana first, line by line, so that they are\n"
-              "                     translated too; the readings come from MeCab's IPADIC\n"
-              "                     dictionary (package mecab-ipadic-utf8) and can be wrong\n"
-              "                     for names and rare words\n"
+              "                     translated too; the readings come from MeCab's dictionary\n"
+              "                     (IPADIC, package mecab-ipadic-utf8, or UniDic) and can be\n"
+              "                     wrong for names and rare words\n"
               "  -f, --from-code=NAME\n"
               "                     read input without a byte-order mark in character set NAME\n"
               "  -t, --to-code=NAME write the result in character set NAME\n"
@@ -115,8 +115,8 @@ QString HelpText() {
               "  -h, --help         show this help and exit\n"
               "      --version      show the version and exit\n"
               "\n"
-              "Exit status: 0 success, 1 a file could not be read or written (or, with --kana,\n"
-              "the dictionary is missing), 2 wrong usage.\n");
+              "Exit status: 0 success, 1 an input could not be read or the output written (or,\n"
+              "with --kana, the dictionary cannot be used), 2 wrong usage.\n");
 }
 
 QString VersionText() {
