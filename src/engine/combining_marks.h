@@ -117,6 +117,11 @@ constexpr bool KeepsVoicingOpen(char32_t c) {
 // next piece small, however many marks a text strings together.
 inline constexpr unsigned kMaxMarks = 30;
 
+// The UTF-16 unit a character begins with: itself, or its first surrogate.
+constexpr unsigned FirstUnit(char32_t c) {
+    return c < 0x10000 ? unsigned(c) : 0xD800u + ((unsigned(c) - 0x10000u) >> 10);
+}
+
 // For the fast scans: whether a UTF-16 unit may be a mark, or the first half of one, told
 // by its run of 16 units (one byte load, for every character the scans take). A superset,
 // which only sends text to the scan that reads marks. The voicing marks are left to the
@@ -126,7 +131,7 @@ inline constexpr auto kMarkRuns = [] {
     for (const Range& r : kNonSpacing) {
         for (char32_t c = r.first; c <= r.last; ++c) {
             if (c == kVoiced || c == kSemiVoiced) continue;
-            runs[(c < 0x10000 ? unsigned(c) : 0xD800u + ((unsigned(c) - 0x10000u) >> 10)) >> 4] = 1;
+            runs[FirstUnit(c) >> 4] = 1;
         }
     }
     return runs;

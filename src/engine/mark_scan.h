@@ -36,6 +36,16 @@ struct Syllable {
 
 inline unsigned KanaIndex(char32_t c) noexcept { return c < 0x10000 ? kana::Index(char16_t(c)) : kana::kBlockSize; }
 
+// Whether kana index `k` is U+3099 or U+309A, which sit next to each other in the block.
+constexpr bool IsVoicingMark(unsigned k) noexcept { return k - kana::Index(char16_t(marks::kVoiced)) < 2; }
+
+// For the fast scans, UTF-16 and UTF-8 alike: whether a unit (or a character of the BMP)
+// may be a combining mark or the first half of one (a superset), `k` its index in the kana
+// tables.
+inline bool MayBeMark(char16_t unit, unsigned k) noexcept {
+    return unsigned(IsVoicingMark(k)) | unsigned(marks::MayBeMarkOutsideKana(unit));
+}
+
 // Composes as Unicode's canonical composition does: the first voicing mark composes with
 // the character unless a mark of another class comes between them.
 inline void AddMark(Syllable& s, char32_t mark) noexcept {

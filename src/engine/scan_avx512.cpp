@@ -34,7 +34,7 @@ struct Tables {
 constexpr Tables kTables = [] {
     Tables t{};
     for (unsigned k = 0; k < kana::kBlockSize; ++k) {
-        const std::uint16_t mark = k - kana::Index(char16_t(marks::kVoiced)) < 2 ? kMarkBit : 0;
+        const std::uint16_t mark = IsVoicingMark(k) ? kMarkBit : 0;
         t.forward[k / 64][k % 64] = std::uint16_t(kana::kInsertion[k] | (kana::kIsSmall[k] ? kSmallBit : 0) | mark);
         t.reverse[k / 64][k % 64] = std::uint16_t((kana::kKeepsBrow[k] && !kana::kIsBrow[k] ? kKeepsNotBrow : 0) |
                                                   (kana::kIsBrow[k] ? kBrow : 0) | mark);
@@ -77,7 +77,7 @@ constexpr MarkRanges kMarkRanges = [] {
     for (const marks::Range& r : marks::kNonSpacing) {
         for (char32_t c = r.first; c <= r.last; ++c) {
             if (c == marks::kVoiced || c == marks::kSemiVoiced) continue;
-            const unsigned unit = c < 0x10000 ? unsigned(c) : 0xD800u + ((unsigned(c) - 0x10000u) >> 10);
+            const unsigned unit = marks::FirstUnit(c);
             if (unit == 0xDB40) continue;
             low[unit >> 11] = std::min(low[unit >> 11], unit);
             high[unit >> 11] = std::max(high[unit >> 11], unit);

@@ -3,7 +3,6 @@
 // The steps of the UTF-16 scans, shared by the scalar scans and the vector kernels.
 // Internal, and in an unnamed namespace for the same reason as utf8_scan_steps.h.
 
-#include "combining_marks.h"
 #include "kana_table.h"
 #include "mark_scan.h"
 #include "scan.h"
@@ -39,12 +38,6 @@ inline bool CopyWindowIfOutsideBlock(const char16_t* in, char16_t* out) noexcept
     for (std::size_t k = 0; k < kWindow; ++k) out[k] = in[k];
     return true;
 #endif
-}
-
-// Whether a unit may be a combining mark or the first half of one (a superset), `k` its
-// index in the kana tables.
-inline bool MayBeMark(char16_t unit, unsigned k) noexcept {
-    return unsigned(k - Index(char16_t(marks::kVoiced)) < 2) | unsigned(marks::MayBeMarkOutsideKana(unit));
 }
 
 // One unit of the forward scan. `pending`: the b-row kana due after the unit before, which

@@ -31,7 +31,7 @@ inline __m256i AtMost(__m256i v) { return _mm256_cmpeq_epi8(_mm256_min_epu8(v, C
 inline std::uint64_t BitsOf(__m256i v) { return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(v))); }
 
 // Where a character that may be a combining mark starts, among the three-byte ones (a
-// superset; see MayBeMark in utf8_scan_steps.h), told by five 16-entry byte lookups, one for
+// superset; see MayBeMark in mark_scan.h), told by five 16-entry byte lookups, one for
 // each of the lead's low nibble and the second and third bytes' nibbles (their high nibbles
 // are 8..B in valid text, and the lead's is E where `leads` says so). Each entry is the set
 // of classes of characters that nibble allows; a character is a candidate where all five

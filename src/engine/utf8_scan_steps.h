@@ -108,12 +108,6 @@ inline char32_t AsciiOrThreeByte(std::uint32_t w, int& length) noexcept {
     return ascii ? char32_t(w & 0x7Fu) | 0x80000000u : (three ? cp3 : 0);
 }
 
-// Whether a character of the BMP may be a combining mark (a superset), `k` its index in the
-// kana tables.
-inline bool MayBeMark(char16_t c, unsigned k) noexcept {
-    return unsigned(k - Index(char16_t(marks::kVoiced)) < 2) | unsigned(marks::MayBeMarkOutsideKana(c));
-}
-
 // The scan's state, kept in locals and passed by value: the output is written through a
 // char pointer, which may alias anything whose address has escaped, and would otherwise
 // force the state out of registers after every store.
@@ -223,7 +217,7 @@ inline Utf8ScanResult Stop(State s, const unsigned char* in, std::size_t n, bool
         // with.
         char32_t last = 0;
         Decode(in + start, s.i - start, last);
-        const unsigned k = last < 0x10000 ? Index(char16_t(last)) : kana::kBlockSize;
+        const unsigned k = KanaIndex(last);
         if (s.pairedBefore & kana::kIsBrow[kana::kWithVoiced[k]]) {
             // The kana before was kept; the last code point was written unless it was dropped.
             const std::size_t before = StartBefore(in, start);
@@ -288,7 +282,7 @@ Utf8ScanResult ScanFrom(std::string_view text, bool atEnd, char* out, State s) n
         if (length <= 0) return Stop<Forward>(s, in, n, atEnd, out, length < 0 || atEnd);
         std::uint32_t w = 0;
         std::memcpy(&w, in + s.i, std::size_t(length));
-        const unsigned k = cp < 0x10000 ? Index(char16_t(cp)) : kana::kBlockSize;
+        const unsigned k = KanaIndex(cp);
         s = Take<Forward>(s, out, k, w, length, cp < 0x10000 ? MayBeMark(char16_t(cp), k) : marks::IsMark(cp));
     }
     return Stop<Forward>(s, in, n, atEnd, out, false);

@@ -141,7 +141,7 @@ void CombiningMarksTest::markTable_agreesWithQt() {
         const bool mn = QChar::category(c) == QChar::Mark_NonSpacing;
         if (engine::marks::IsMark(c) != mn) QFAIL(qPrintable(QStringLiteral("U+%1").arg(unsigned(c), 4, 16, QChar(u'0'))));
         if (mn && c != engine::marks::kVoiced && c != engine::marks::kSemiVoiced) {
-            const char16_t unit = c < 0x10000 ? char16_t(c) : char16_t(0xD800 + ((c - 0x10000) >> 10));
+            const char16_t unit = QChar::requiresSurrogates(c) ? QChar::highSurrogate(c) : char16_t(c);
             if (!engine::marks::MayBeMarkOutsideKana(unit))
                 QFAIL(qPrintable(QStringLiteral("U+%1 passes the quick test").arg(unsigned(c), 4, 16)));
         }
