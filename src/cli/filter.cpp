@@ -192,16 +192,18 @@ textfile::Error UndecodableError(const QString& name, qint64 offset, const QByte
                            {.byteOffset = offset, .charset = charset});
 }
 
-void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray& charset, Sink& sink,
-                     const StreamOptions& options) {
-    std::optional<Output> opened;
+Output OpenOutput(QByteArray charset, Sink& sink, const QString& shown) {
     try {
-        opened.emplace(charset, sink);
+        return Output(std::move(charset), sink);
     } catch (const std::system_error& e) {
-        throw OutputError(textfile::Error(textfile::Access::Write, name, textfile::Cause::System,
+        throw OutputError(textfile::Error(textfile::Access::Write, shown, textfile::Cause::System,
                                           {.errorNumber = e.code().value()}));
     }
-    Output& output = *opened;
+}
+
+void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray& charset, Sink& sink,
+                     const StreamOptions& options) {
+    Output output = OpenOutput(charset, sink, name);
     try {
         TranslateStream(fd, name, reverse, charset, output, options);
     } catch (const OutputError&) {

@@ -48,6 +48,10 @@ private:
     Sink& sink_;
 };
 
+// The output's converter opened for `sink`. The system may have none to give (no
+// descriptor left): that is the output's failure, an OutputError naming `shown`.
+Output OpenOutput(QByteArray charset, Sink& sink, const QString& shown);
+
 // The system calls of the two-thread path, which tests replace to fail as a real system
 // can; empty: the system's own.
 struct ParallelSystem {

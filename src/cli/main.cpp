@@ -168,16 +168,9 @@ int Run(const cli::Options& options) {
     cli::Sink& sink = outputFile     ? static_cast<cli::Sink&>(*outputFile)
                       : outputStream ? static_cast<cli::Sink&>(*outputStream)
                                      : standardOutput;
-    // Its converter opens here; the system may have none to give.
-    std::optional<cli::Output> opened;
-    try {
-        opened.emplace(outputCharset, sink);
-    } catch (const std::system_error& e) {
-        const QString name = outputFile || outputStream ? textfile::messages::ShownName(options.output) : StandardOutputName();
-        throw cli::OutputError(
-            textfile::Error(textfile::Access::Write, name, textfile::Cause::System, {.errorNumber = e.code().value()}));
-    }
-    cli::Output& output = *opened;
+    cli::Output output = cli::OpenOutput(
+        outputCharset, sink,
+        outputFile || outputStream ? textfile::messages::ShownName(options.output) : StandardOutputName());
 
     const QList<QByteArray> inputs = options.inputs.isEmpty() ? QList<QByteArray>{"-"} : options.inputs;
     bool failed = false;

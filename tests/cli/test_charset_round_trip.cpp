@@ -85,20 +85,6 @@ QByteArray ThroughIconvCommand(const QByteArray& bytes, const QByteArray& charse
     return shell.readAllStandardOutput();
 }
 
-QByteArray ThroughFilter(const QByteArray& bytes, const QByteArray& charset, bool reverse) {
-    QTemporaryFile file;
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) return "<no file>";
-    const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY);
-    Collect sink;
-    try {
-        cli::TranslateStream(fd, QStringLiteral("input"), reverse, charset, sink);
-    } catch (const textfile::Error& e) {
-        sink.bytes_ += "<error> " + QByteArray(e.what());
-    }
-    ::close(fd);
-    return sink.bytes_;
-}
-
 // The input file's bytes through the filter, written in `toCode`.
 QByteArray Translated(const QByteArray& bytes, bool reverse, const QByteArray& fromCode, const QByteArray& toCode) {
     QTemporaryFile file;
@@ -114,6 +100,10 @@ QByteArray Translated(const QByteArray& bytes, bool reverse, const QByteArray& f
     }
     ::close(fd);
     return sink.bytes_;
+}
+
+QByteArray ThroughFilter(const QByteArray& bytes, const QByteArray& charset, bool reverse) {
+    return Translated(bytes, reverse, charset, charset);
 }
 
 QByteArray WhereTheyDiffer(const QByteArray& actual, const QByteArray& expected) {
