@@ -12,8 +12,8 @@
 
 #include "engine/engine.h"
 #include "reading/kanji_reader.h"
-#include "textfile/charset.h"
 #include "reading/word_reader.h"
+#include "textfile/charset.h"
 #include "textfile/error.h"
 #include "textfile/load.h"
 #include "textfile/messages.h"

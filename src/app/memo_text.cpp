@@ -46,16 +46,15 @@ QString ReadMemoText(const QPlainTextEdit& memo) {
     return text;
 }
 
-void WriteMemoText(QPlainTextEdit& memo, const QString& text) {
-    // Only a text of the same length can be equal; reading the area to find out is not
-    // free for a long text.
-    if (MemoTextLength(*memo.document()) == text.size() && ReadMemoText(memo) == text) return;
-    EnsureAreasCanHold({text});
-    WriteCheckedMemoText(memo, text);
+namespace {
+
+// Only a text of the same length can be equal; reading the area to find out is not free
+// for a long text.
+bool Holds(const QPlainTextEdit& memo, const QString& text) {
+    return MemoTextLength(*memo.document()) == text.size() && ReadMemoText(memo) == text;
 }
 
-void WriteCheckedMemoText(QPlainTextEdit& memo, const QString& text) {
-    if (MemoTextLength(*memo.document()) == text.size() && ReadMemoText(memo) == text) return;
+void Replace(QPlainTextEdit& memo, const QString& text) {
     // One edit, so that Ctrl+Z brings back what the area held; setPlainText would clear
     // the undo history.
     QTextCursor cursor(memo.document());
@@ -64,4 +63,16 @@ void WriteCheckedMemoText(QPlainTextEdit& memo, const QString& text) {
     cursor.insertText(text);
     cursor.endEditBlock();
     memo.moveCursor(QTextCursor::Start);
+}
+
+}  // namespace
+
+void WriteMemoText(QPlainTextEdit& memo, const QString& text) {
+    if (Holds(memo, text)) return;
+    EnsureAreasCanHold({text});
+    Replace(memo, text);
+}
+
+void WriteCheckedMemoText(QPlainTextEdit& memo, const QString& text) {
+    if (!Holds(memo, text)) Replace(memo, text);
 }

@@ -12,10 +12,6 @@ auto FirstEndingAfter(Words& words, int place) {
     return std::lower_bound(words.begin(), words.end(), place, [](const Word& w, int at) { return w.end() <= at; });
 }
 
-}  // namespace
-
-namespace {
-
 // Swaps words[index, index + count) for `out`'s words; `out` then holds those.
 void Exchange(std::vector<Word>& words, std::size_t index, std::size_t count, std::vector<Word>& out) {
     const auto at = words.begin() + std::ptrdiff_t(index);

@@ -6,8 +6,9 @@ namespace {
 
 // The end of the field that starts at `begin`: the comma after it, or the string's end.
 std::size_t FieldEnd(std::string_view feature, std::size_t begin) {
-    if (begin < feature.size() && feature[begin] == '"') {
-        std::size_t i = begin + 1;
+    std::size_t i = begin;
+    if (i < feature.size() && feature[i] == '"') {
+        ++i;
         while (i < feature.size()) {
             if (feature[i] == '"') {
                 if (i + 1 < feature.size() && feature[i + 1] == '"') {
@@ -19,10 +20,8 @@ std::size_t FieldEnd(std::string_view feature, std::size_t begin) {
             }
             ++i;
         }
-        const std::size_t comma = feature.find(',', i);
-        return comma == std::string_view::npos ? feature.size() : comma;
     }
-    const std::size_t comma = feature.find(',', begin);
+    const std::size_t comma = feature.find(',', i);
     return comma == std::string_view::npos ? feature.size() : comma;
 }
 
