@@ -2,6 +2,7 @@
 #include "test_support.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -852,6 +853,22 @@ void CliExecutableTest::kana_damagedDictionary_namesTheFile() {
                         " is damaged (dictionary file is broken: " + sysDic + ")\n");
 }
 
+namespace {
+
+// A sanitizer's options may name a file in the checkout, which another user need not be
+// able to reach: such a child gets a copy in `folder`.
+QStringList SanitizerOptionsReachableFrom(const QString& folder) {
+    QString options = qEnvironmentVariable("TSAN_OPTIONS");
+    const QRegularExpressionMatch named = QRegularExpression(QStringLiteral("suppressions=(\\S+)")).match(options);
+    if (!named.hasMatch()) return {};
+    const QString copy = folder + QStringLiteral("/tsan.supp");
+    if (!QFile::copy(named.captured(1), copy)) return {};
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return {QStringLiteral("TSAN_OPTIONS=") + options.replace(named.captured(1), copy)};
+}
+
+}  // namespace
+
 // A process limit that leaves no second thread (as a container's tasks limit may): the
 // two-thread file is translated on one, the same bytes out, with nothing to complain of.
 // The input comes on standard input and the program is a copy in a folder of the test's,
@@ -866,7 +883,7 @@ void CliExecutableTest::noSecondThread_sameOutputOnOne() {
     QCOMPARE(free.exitCode, 0);
     const Result limited = Shell(
         R"(setpriv --reuid=65534 --regid=65534 --clear-groups prlimit --nproc=1 "$PWD/mazeko-cli" < big.txt)",
-        dir_->path(), {"LC_ALL=C.UTF-8"});
+        dir_->path(), QStringList{"LC_ALL=C.UTF-8"} + SanitizerOptionsReachableFrom(dir_->path()));
     QCOMPARE(limited.err, QByteArray());
     QCOMPARE(limited.exitCode, 0);
     QVERIFY(limited.out == free.out);
