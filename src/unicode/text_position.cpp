@@ -1,0 +1,41 @@
+#include "unicode/text_position.h"
+
+#include "unicode/utf.h"
+
+namespace unicode {
+
+namespace {
+
+// One rule for both: whether the unit ends a line, the LF of a CR LF being part of the
+// break its CR began.
+bool EndsLine(char16_t unit, bool& afterCr) {
+    const bool secondHalf = unit == u'\n' && afterCr;
+    afterCr = unit == u'\r';
+    return !secondHalf && (unit == u'\r' || unit == u'\n');
+}
+
+}  // namespace
+
+std::int64_t CountLineBreaks(std::u16string_view text, bool& afterCr) {
+    std::int64_t breaks = 0;
+    for (const char16_t unit : text) breaks += EndsLine(unit, afterCr);
+    return breaks;
+}
+
+TextPosition PositionOf(std::u16string_view text, std::size_t index) {
+    TextPosition position{1, 1};
+    bool afterCr = false;
+    for (std::size_t i = 0; i < index; ++i) {
+        const char16_t unit = text[i];
+        const bool breakUnit = unit == u'\r' || unit == u'\n';
+        if (EndsLine(unit, afterCr)) {
+            ++position.line;
+            position.column = 1;
+        } else if (!breakUnit && !(IsLowSurrogate(unit) && i > 0 && IsHighSurrogate(text[i - 1]))) {
+            ++position.column;
+        }
+    }
+    return position;
+}
+
+}  // namespace unicode
