@@ -3,6 +3,7 @@
 
 #include <QRandomGenerator>
 #include <QString>
+#include <QStringDecoder>
 #include <QTest>
 
 // The helper is checked against Qt's own conversions, which are the reference here.
@@ -22,11 +23,7 @@ private slots:
     void positionOf_countsEveryLineBreak();
 };
 
-namespace {
-
-std::u16string_view View(const QString& text) { return {text.utf16(), std::size_t(text.size())}; }
-
-}  // namespace
+using unicode::View;
 
 void UnicodeTest::codePointAt_data() {
     QTest::addColumn<QString>("text");
@@ -60,7 +57,7 @@ void UnicodeTest::decodeUtf8_agreesWithQtOnEverySequence() {
             const int length = unicode::DecodeUtf8(bytes, 4, c);
             if (length < 0) {
                 QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-                (void)decoder.decode(QByteArrayView(reinterpret_cast<const char*>(bytes), lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2));
+                const QString ignored = decoder.decode(QByteArrayView(reinterpret_cast<const char*>(bytes), lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2));
                 QVERIFY2(decoder.hasError(), qPrintable(QString::number(lead * 256 + second, 16)));
                 continue;
             }

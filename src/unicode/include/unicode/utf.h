@@ -111,6 +111,12 @@ inline void AppendUtf16(char32_t c, std::u16string& out) {
     }
 }
 
+// The units of a UTF-16 string class (QString, QStringView) as the Qt-free code takes them.
+template <class Text>
+std::u16string_view View(const Text& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
+}
+
 }  // namespace
 
 // UTF-16 to UTF-8; an unpaired surrogate is written as U+FFFD.
