@@ -11,7 +11,7 @@
 #include "fonts.h"
 #include "main_window.h"
 #include "memo_edit.h"
-#include "textfile/load.h"
+#include "text_file_load.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -88,7 +88,7 @@ int MeasureHere(int argc, char** argv) {
     Figures figures;
     if (mode == "load") {
         figures = Measure(3, [&] {
-            const auto loaded = textfile::LoadTextFile(path, "UTF-8");
+            const auto loaded = LoadTextFile(path, "UTF-8");
             (void)loaded;
         });
     } else {

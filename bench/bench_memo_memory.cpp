@@ -4,7 +4,7 @@
 #include "bench_support.h"
 #include "memo_text.h"
 #include "memory_budget.h"
-#include "textfile/line_breaks.h"
+#include "line_breaks.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -45,7 +45,7 @@ void Measure(QApplication& app, const char* name, const QString& text) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString corpus = textfile::ToCrLf(QString::fromUtf8(bench::ReadCorpus(argc, argv)));
+    const QString corpus = ToCrLf(QString::fromUtf8(bench::ReadCorpus(argc, argv)));
     QString oneLine = corpus;
     oneLine.remove(u'\r');
     oneLine.remove(u'\n');

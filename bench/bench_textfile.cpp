@@ -5,9 +5,8 @@
 #include "main_window.h"
 #include "memo_edit.h"
 #include "memo_text.h"
-#include "textfile/encode.h"
-#include "textfile/load.h"
-#include "textfile/save.h"
+#include "text_file_load.h"
+#include "text_file_save.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -29,7 +28,7 @@ int main(int argc, char** argv) {
         QFile file(input);
         if (!file.open(QIODevice::WriteOnly) || file.write(corpus) != corpus.size()) return 1;
     }
-    const QString text = textfile::LoadTextFile(input, "UTF-8").text;
+    const QString text = LoadTextFile(input, "UTF-8").text;
     std::printf("file: %.1f MB, text: %lld UTF-16 units\n", corpus.size() / 1e6, static_cast<long long>(text.size()));
 
     constexpr int kRuns = 5;
@@ -54,7 +53,7 @@ int main(int argc, char** argv) {
         form.Memo_In->setPlainText(QStringLiteral("typed"));
         form.Memo_In->setPlainText(text);
     });
-    const double decodeOnly = bench::Fastest(kRuns, [&] { textfile::LoadTextFile(input, "UTF-8"); });
+    const double decodeOnly = bench::Fastest(kRuns, [&] { LoadTextFile(input, "UTF-8"); });
 
     const QString output = dir.filePath("out.txt");
     const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
@@ -69,8 +68,8 @@ int main(int argc, char** argv) {
             std::exit(1);
         ::fdatasync(file.handle());
     });
-    const double save = bench::Fastest(kRuns, [&] { textfile::SaveTextFile(output, text, "UTF-8"); });
-    const double encode = bench::Fastest(kRuns, [&] { textfile::EncodeForSave(text, "UTF-8"); });
+    const double save = bench::Fastest(kRuns, [&] { SaveTextFile(output, text, "UTF-8"); });
+    const double encode = bench::Fastest(kRuns, [&] { EncodeForSave(text, "UTF-8"); });
 
     std::printf("setPlainText alone            %8.1f ms\n", setText * 1e3);
     std::printf("load into the area, end to end %7.1f ms  (%.2f x setPlainText)\n", load * 1e3, load / setText);

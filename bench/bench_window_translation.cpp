@@ -15,7 +15,7 @@
 #include "memory_budget.h"
 
 #include "engine/engine.h"
-#include "textfile/line_breaks.h"
+#include "line_breaks.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
                 "setPlain", "handler", "ratio", "read", "engine", "check", "write", "again",
                 "page faults (MB) setPlain, handler");
     for (int mb : sizes) {
-        const QString input = textfile::ToCrLf(QString::fromUtf8(TextOfSize(corpus, qsizetype(mb) * 1000000)));
+        const QString input = ToCrLf(QString::fromUtf8(TextOfSize(corpus, qsizetype(mb) * 1000000)));
         form.Memo_Out->setPlainText(QString());
         WriteMemoText(*form.Memo_In, input);
         const std::u16string translated = engine::TranslateJB(View(input));

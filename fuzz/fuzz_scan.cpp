@@ -5,8 +5,8 @@
 // translation of the input cut there, as if it ended before that byte. The first input
 // byte chooses the direction and the size of the reads; the second thread's path, cut into
 // pieces of a few bytes so that small inputs take it, must give the same.
-#include "cli/error_text.h"
-#include "cli/filter.h"
+#include "error_text.h"
+#include "filter.h"
 #include "engine/combining_marks.h"
 #include "engine/scan_kernels.h"
 
@@ -41,7 +41,9 @@ Outcome Run(int fd, bool reverse, qsizetype pieceSize, const engine::detail::Sca
         cli::StreamOptions options{pieceSize, &kernel};
         options.parallelPieceSize = parallelPieceSize;
         cli::TranslateStream(fd, QStringLiteral("input"), reverse, charset, sink, options);
-    } catch (const textfile::Error& e) {
+    } catch (const files::Error& e) {
+        outcome.error = cli::ErrorReason(e);
+    } catch (const charset::Error& e) {
         outcome.error = cli::ErrorReason(e);
     }
     outcome.out = sink.bytes_;

@@ -1,13 +1,13 @@
 #include "charset_remark.h"
 
-#include "textfile/charset.h"
+#include "charset/locale_charset.h"
 
 #include <QFileInfo>
 
 namespace {
 
 QString ShortName(const QByteArray& charset) {
-    if (textfile::IsUtf8(charset)) return QStringLiteral("UTF-8");
+    if (charset::IsUtf8(charset)) return QStringLiteral("UTF-8");
     return QString::fromLatin1(charset);
 }
 
@@ -17,7 +17,7 @@ QString FullName(const QByteArray& charset) {
 }
 
 bool SameCharset(const QByteArray& a, const QByteArray& b) {
-    return (textfile::IsUtf8(a) && textfile::IsUtf8(b)) || a.compare(b, Qt::CaseInsensitive) == 0;
+    return (charset::IsUtf8(a) && charset::IsUtf8(b)) || a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ CharsetRemark DescribeLoadedFile(const QString& path, const QByteArray& readAs, 
     }
     if (!SameCharset(readAs, savedAs)) {
         notes << QStringLiteral("保存は %1").arg(ShortName(savedAs));
-        const QString saved = textfile::IsUtf8(savedAs) ? QStringLiteral("UTF-8 (BOM 付き)") : FullName(savedAs);
+        const QString saved = charset::IsUtf8(savedAs) ? QStringLiteral("UTF-8 (BOM 付き)") : FullName(savedAs);
         toolTip += QStringLiteral("\n「結果を保存」は %1 で書き込みます。").arg(saved);
     }
     QString reading = ShortName(readAs);

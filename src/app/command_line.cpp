@@ -3,10 +3,9 @@
 #include "app_info.h"
 
 #include "i18n/translations.h"
-#include "textfile/charset.h"
-#include "textfile/encode.h"
-#include "textfile/messages.h"
-#include "textfile/posix_io.h"
+#include "charset/file_name.h"
+#include "charset/system_text.h"
+#include "files/posix_io.h"
 
 #include <QCoreApplication>
 
@@ -34,7 +33,7 @@ bool OneOf(std::string_view name, const std::array<const char*, N>& names) {
 }
 
 void Print(int fd, const QString& text) {
-    textfile::posix::WriteAll(fd, textfile::EncodeReplacing(text, textfile::LocaleCharset()));
+    files::posix::WriteAll(fd, charset::ForTerminal(text));
 }
 
 }  // namespace
@@ -116,7 +115,7 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[]) {
     case CommandLineRequest::Kind::Window:
         break;
     }
-    const QString shown = textfile::messages::ShownName(QByteArray::fromStdString(request.refused));
+    const QString shown = charset::ShownName(QByteArray::fromStdString(request.refused));
     const QString reason =
         request.refused.size() > 1 && request.refused[0] == '-'
             ? QCoreApplication::translate("mazeko", "unknown option '%1'").arg(shown)

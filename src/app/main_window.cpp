@@ -4,20 +4,23 @@
 #include "busy_pointer.h"
 #include "charset_remark.h"
 #include "error_box.h"
+#include "file_error_message.h"
 #include "fonts.h"
 #include "memo_edit.h"
 #include "memo_text.h"
 #include "memory_budget.h"
+#include "text_file_load.h"
+#include "text_file_save.h"
 #include "window_layout.h"
 
+#include "charset/error.h"
+#include "charset/locale_charset.h"
+#include "charset/system_text.h"
 #include "engine/engine.h"
+#include "files/error.h"
 #include "reading/kanji_reader.h"
 #include "reading/word_reader.h"
-#include "textfile/charset.h"
-#include "textfile/error.h"
-#include "textfile/load.h"
-#include "textfile/messages.h"
-#include "textfile/save.h"
+#include "unicode/utf.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -75,9 +78,7 @@ constexpr int kClientWidth = 764;
 constexpr int kClientHeight = 421;
 constexpr int kCharsetLabelGap = 12;
 
-std::u16string_view View(const QString& s) {
-    return {reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())};
-}
+using unicode::View;
 
 QString Q(std::u16string_view s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
 
@@ -328,10 +329,12 @@ void TForm1::guarded(Handler&& handler) noexcept {
         return;
     } catch (const std::bad_alloc&) {
         message = QStringLiteral("メモリが足りません");
-    } catch (const textfile::Error& e) {
-        message = textfile::messages::WindowMessage(e);
+    } catch (const files::Error& e) {
+        message = WindowMessage(e);
+    } catch (const charset::Error& e) {
+        message = WindowMessage(e);
     } catch (const std::system_error& e) {
-        message = textfile::messages::SystemErrorText(e.code().value());
+        message = charset::SystemErrorText(e.code().value());
     } catch (const reading::DictionaryError& e) {
         message = DictionaryMessage(e);
     } catch (const std::exception& e) {
@@ -471,14 +474,14 @@ void TForm1::SaveAs1Click() {
     SaveDialog1->setNameFilter(QStringLiteral("テキストファイル (*.txt)"));
     if (const std::optional<QString> path = runDialog(*SaveDialog1)) {
         const BusyPointer busy;
-        textfile::SaveTextFile(*path, ReadMemoText(*Memo_Out));
+        SaveTextFile(*path, ReadMemoText(*Memo_Out));
     }
 }
 
 void TForm1::LoadIntoMemoIn(const QString& path) {
     const BusyPointer busy;
     // Read and decoded in full first, so that a failure leaves the area as it was.
-    const textfile::LoadedText loaded = textfile::LoadTextFile(path);
+    const LoadedText loaded = LoadTextFile(path);
     {
         Memo_In->setUpdatesEnabled(false);
         const auto redraw = qScopeGuard([this] { Memo_In->setUpdatesEnabled(true); });
@@ -486,7 +489,7 @@ void TForm1::LoadIntoMemoIn(const QString& path) {
     }
     // Saving writes the locale's charset, which may not be the file's: that shows here
     // before any save can change a file.
-    const CharsetRemark remark = DescribeLoadedFile(path, loaded.charset, loaded.replaced, textfile::LocaleCharset());
+    const CharsetRemark remark = DescribeLoadedFile(path, loaded.charset, loaded.replaced, charset::LocaleCharset());
     loadedName_ = remark.fileName;
     loadedReading_ = remark.reading;
     Label_Charset->setToolTip(remark.toolTip);

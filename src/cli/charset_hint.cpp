@@ -1,11 +1,11 @@
 #include "charset_hint.h"
 
-#include "textfile/charset.h"
-#include "textfile/charset_detector.h"
-#include "textfile/iconv_codec.h"
-#include "textfile/legacy_charset.h"
-#include "textfile/stream_decoder.h"
-#include "textfile/posix_io.h"
+#include "charset/charset_detector.h"
+#include "charset/iconv_codec.h"
+#include "charset/legacy_charset.h"
+#include "charset/locale_charset.h"
+#include "charset/stream_decoder.h"
+#include "files/posix_io.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -26,7 +26,7 @@ enum class Reading {
 // a cut UTF-8 character at either end is forgiven (a text taken from the middle of a
 // file), and the input starts after the continuation bytes of the first.
 Reading Read(InputBytes& input, const QByteArray& charset, bool& beyondAscii, bool edges = false) {
-    textfile::StreamDecoder decoder(charset, textfile::Encoding::Locale, 0);
+    charset::StreamDecoder decoder(charset, charset::Encoding::Locale, 0);
     QString scratch;
     beyondAscii = false;
     auto look = [&] {
@@ -55,7 +55,8 @@ Reading Read(InputBytes& input, const QByteArray& charset, bool& beyondAscii, bo
     return edges && decoder.error()->offset >= fed - 3 ? Reading::ButItsEdges : Reading::No;
 }
 
-bool DecodesWhole(InputBytes& input, const QByteArray& charset) {
+// Whether all of the input decodes in `charset`, as more than ASCII.
+bool HoldsTextIn(InputBytes& input, const QByteArray& charset) {
     bool beyondAscii = false;
     return Read(input, charset, beyondAscii) == Reading::Whole && beyondAscii;
 }
@@ -68,8 +69,8 @@ QByteArray Sample(InputBytes& input) {
     input.Rewind();
     bool more = false;
     for (QByteArrayView next = input.Next(); !next.isEmpty(); next = input.Next()) {
-        if (sample.size() + next.size() > textfile::kDetectorSample) {
-            sample.append(next.first(textfile::kDetectorSample - sample.size()));
+        if (sample.size() + next.size() > charset::kDetectorSample) {
+            sample.append(next.first(charset::kDetectorSample - sample.size()));
             more = true;
             break;
         }
@@ -85,8 +86,8 @@ QByteArray Sample(InputBytes& input) {
 }
 
 bool SameCharset(const QByteArray& a, const QByteArray& b) {
-    return textfile::NormalizedCharsetName(a) == textfile::NormalizedCharsetName(b) ||
-           (textfile::IsUtf8(a) && textfile::IsUtf8(b));
+    return charset::NormalizedCharsetName(a) == charset::NormalizedCharsetName(b) ||
+           (charset::IsUtf8(a) && charset::IsUtf8(b));
 }
 
 }  // namespace
@@ -97,7 +98,7 @@ void FileBytes::Rewind() { at_ = start_; }
 
 QByteArrayView FileBytes::Next() {
     buffer_.resize(kPiece);
-    const ssize_t n = textfile::posix::PreadAll(fd_, buffer_.data(), std::size_t(kPiece), off_t(at_));
+    const ssize_t n = files::posix::PreadAll(fd_, buffer_.data(), std::size_t(kPiece), off_t(at_));
     // A file that cannot be read again gives no hint; the error itself stands.
     if (n < 0) throw std::runtime_error("the input cannot be read again");
     if (n == 0) return {};
@@ -133,8 +134,8 @@ std::optional<QByteArray> CharsetHint(InputBytes& input, const QByteArray& chars
     case Reading::No:
         break;
     }
-    const std::optional<QByteArray> legacy = textfile::JapaneseLegacyCharsetOf(Sample(input));
-    if (!legacy || SameCharset(*legacy, charset) || !DecodesWhole(input, *legacy)) return std::nullopt;
+    const std::optional<QByteArray> legacy = charset::JapaneseLegacyCharsetOf(Sample(input));
+    if (!legacy || SameCharset(*legacy, charset) || !HoldsTextIn(input, *legacy)) return std::nullopt;
     return legacy;
 }
 

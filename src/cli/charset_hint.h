@@ -58,7 +58,7 @@ private:
 
 // The charset to try for an input that is not valid in `charset`: UTF-8 when the input
 // is UTF-8 text, else the Japanese legacy charset the window would read it in
-// (textfile::JapaneseLegacyCharsetOf: CP932 for a Windows file). Only a charset in which
+// (charset::JapaneseLegacyCharsetOf: CP932 for a Windows file). Only a charset in which
 // the whole input (or as much of it as is at hand) decodes, which reads it as more than
 // ASCII, and which is not `charset` itself. Never a single-byte charset, which would
 // decode anything, and never a guess the window would not make: following the hint

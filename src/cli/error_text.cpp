@@ -1,7 +1,9 @@
 #include "error_text.h"
 
+#include "filter.h"
+
+#include "charset/system_text.h"
 #include "reading/kanji_reader.h"
-#include "textfile/messages.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -13,7 +15,7 @@ namespace cli {
 
 namespace {
 
-QString Undecodable(const textfile::ErrorDetails& details) {
+QString Undecodable(const charset::ErrorDetails& details) {
     const QString reason = QCoreApplication::translate("mazeko-cli", "byte %1 is not valid %2")
                                .arg(QString::number(details.byteOffset), QString::fromLatin1(details.charset));
     if (details.hint.isEmpty()) return reason;
@@ -61,7 +63,7 @@ QString OtherReason(std::exception_ptr failure) {
         return QCoreApplication::translate("mazeko-cli", "out of memory");
     } catch (const std::system_error& e) {
         if (e.code().category() == std::generic_category() || e.code().category() == std::system_category())
-            return textfile::messages::SystemErrorText(e.code().value());
+            return charset::SystemErrorText(e.code().value());
         return QString::fromLocal8Bit(e.what());
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
@@ -72,36 +74,41 @@ QString OtherReason(std::exception_ptr failure) {
 
 }  // namespace
 
-QString ErrorReason(const textfile::Error& error) {
-    const textfile::ErrorDetails& details = error.details();
+QString ErrorReason(const files::Error& error) {
     switch (error.cause()) {
-    case textfile::Cause::System:
-        return textfile::messages::SystemErrorText(error.errorNumber());
-    case textfile::Cause::NotRegularFile:
+    case files::Cause::System:
+        return charset::SystemErrorText(error.errorNumber());
+    case files::Cause::NotRegularFile:
         return QCoreApplication::translate("mazeko-cli", "not a regular file");
-    case textfile::Cause::IncompleteWrite:
+    case files::Cause::IncompleteWrite:
         return QCoreApplication::translate("mazeko-cli", "%1; the file may now be incomplete")
-            .arg(textfile::messages::SystemErrorText(error.errorNumber()));
-    case textfile::Cause::Replaced:
+            .arg(charset::SystemErrorText(error.errorNumber()));
+    case files::Cause::Replaced:
         return QCoreApplication::translate(
             "mazeko-cli", "the file was replaced while being written; both files are left as they are");
-    case textfile::Cause::InvalidAfterMark:
-    case textfile::Cause::Undecodable:
-        return Undecodable(details);
-    case textfile::Cause::Unencodable:
-        return QCoreApplication::translate("mazeko-cli", "line %1: U+%2 cannot be written in %3")
-            .arg(QString::number(details.line),
-                 QString::number(uint(details.character), 16).toUpper().rightJustified(4, u'0'),
-                 QString::fromLatin1(details.charset));
-    case textfile::Cause::SameAsOutput:
-        return QCoreApplication::translate("mazeko-cli", "input file is output file");
-    case textfile::Cause::Changed:
+    case files::Cause::Changed:
         return QCoreApplication::translate("mazeko-cli", "the file changed while it was read");
     }
     return QString::fromUtf8(error.what());
 }
 
-QString ErrorLine(const textfile::Error& error) { return error.file() + QStringLiteral(": ") + ErrorReason(error); }
+QString ErrorReason(const charset::Error& error) {
+    const charset::ErrorDetails& details = error.details();
+    switch (error.cause()) {
+    case charset::Cause::InvalidAfterMark:
+    case charset::Cause::Undecodable:
+        return Undecodable(details);
+    case charset::Cause::Unencodable:
+        return QCoreApplication::translate("mazeko-cli", "line %1: U+%2 cannot be written in %3")
+            .arg(QString::number(details.line),
+                 QString::number(uint(details.character), 16).toUpper().rightJustified(4, u'0'),
+                 QString::fromLatin1(details.charset));
+    }
+    return QString::fromUtf8(error.what());
+}
+
+QString ErrorLine(const files::Error& error) { return error.file() + QStringLiteral(": ") + ErrorReason(error); }
+QString ErrorLine(const charset::Error& error) { return error.file() + QStringLiteral(": ") + ErrorReason(error); }
 
 }  // namespace cli
 
@@ -111,8 +118,12 @@ QString FailureLine(std::exception_ptr failure, const QString& subject) noexcept
     try {
         try {
             std::rethrow_exception(failure);
-        } catch (const textfile::Error& e) {
+        } catch (const files::Error& e) {
             return ErrorLine(e);
+        } catch (const charset::Error& e) {
+            return ErrorLine(e);
+        } catch (const SameAsOutputError& e) {
+            return e.file() + QStringLiteral(": ") + QCoreApplication::translate("mazeko-cli", "input file is output file");
         } catch (const reading::DictionaryError& e) {
             return DictionaryReason(e);
         } catch (...) {

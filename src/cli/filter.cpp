@@ -6,11 +6,13 @@
 #include "engine/stream_translator.h"
 #include "engine/utf8_scan.h"
 #include "reading/stream_reader.h"
-#include "textfile/charset.h"
-#include "textfile/decode.h"
-#include "textfile/posix_io.h"
-#include "textfile/stream_decoder.h"
-#include "textfile/stream_encoder.h"
+#include "charset/decode.h"
+#include "charset/locale_charset.h"
+#include "charset/stream_decoder.h"
+#include "charset/stream_encoder.h"
+#include "files/posix_io.h"
+#include "unicode/text_position.h"
+#include "unicode/utf.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,9 +26,7 @@ namespace cli {
 
 namespace {
 
-std::u16string_view View(const QString& s) {
-    return {reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())};
-}
+using unicode::View;
 
 QStringView View(const std::u16string& s) { return {s.data(), qsizetype(s.size())}; }
 
@@ -40,7 +40,7 @@ public:
 
     // Up to `size` bytes into `buffer`; 0 at the end of the input.
     qsizetype Read(char* buffer, qsizetype size) {
-        const ssize_t n = textfile::posix::ReadSome(fd, buffer, std::size_t(size));
+        const ssize_t n = files::posix::ReadSome(fd, buffer, std::size_t(size));
         if (n < 0) throw ReadError(name, errno);
         if (held_) {
             held_->Keep(QByteArrayView(buffer, qsizetype(n)));
@@ -60,7 +60,7 @@ private:
 // The general way: decode to UTF-16, translate, encode. Serves every character set.
 class DecodingTranslator {
 public:
-    DecodingTranslator(textfile::StreamDecoder decoder, bool reverse, const engine::detail::ScanKernel& kernel,
+    DecodingTranslator(charset::StreamDecoder decoder, bool reverse, const engine::detail::ScanKernel& kernel,
                        Output& output, const QString& name, reading::KanjiReader* kana)
         : decoder_(std::move(decoder)),
           translator_(reverse ? engine::StreamTranslator::Direction::BJ : engine::StreamTranslator::Direction::JB,
@@ -116,13 +116,13 @@ private:
     }
 
     void encode() {
-        const textfile::Encoded encoded = encoder_.Encode(View(translated_));
+        const charset::Encoded encoded = encoder_.Encode(View(translated_));
         // Lines are the same in the input and in its translation, so a line names the place.
         const std::u16string_view piece(translated_);
         std::size_t upTo = piece.size();
         if (encoded.unencodable)
             upTo = std::size_t(std::clamp<qint64>(encoded.unencodable->index - unitsBefore_, 0, qint64(upTo)));
-        lines_ += textfile::CountLineBreaks(QStringView(piece.data(), qsizetype(upTo)), afterCr_);
+        lines_ += unicode::CountLineBreaks(piece.substr(0, upTo), afterCr_);
         unitsBefore_ += qint64(piece.size());
         translated_.clear();
         write(encoded);
@@ -130,17 +130,17 @@ private:
 
     // A character the output's charset cannot hold is this input's failure: the other
     // inputs still go through.
-    void write(const textfile::Encoded& encoded) {
+    void write(const charset::Encoded& encoded) {
         sink_.Write(encoded.body);
         if (encoded.unencodable)
-            throw textfile::Error(
-                textfile::Access::Write, name_, textfile::Cause::Unencodable,
+            throw charset::Error(
+                name_, charset::Cause::Unencodable,
                 {.charset = charset_, .character = encoded.unencodable->codePoint, .line = lines_ + 1});
     }
 
-    textfile::StreamDecoder decoder_;
+    charset::StreamDecoder decoder_;
     engine::StreamTranslator translator_;
-    textfile::StreamEncoder& encoder_;  // the output's, shared by the inputs in turn
+    charset::StreamEncoder& encoder_;  // the output's, shared by the inputs in turn
     QByteArray charset_;
     QString name_;
     Sink& sink_;
@@ -183,12 +183,15 @@ void LeaveAt(int fd, qint64 offset) { ::lseek(fd, off_t(offset), SEEK_SET); }
 
 }  // namespace
 
-textfile::Error ReadError(const QString& name, int errorNumber) {
-    return textfile::Error(textfile::Access::Read, name, textfile::Cause::System, {.errorNumber = errorNumber});
+SameAsOutputError::SameAsOutputError(QString file)
+    : std::runtime_error(file.toStdString() + ": input file is output file"), file_(std::move(file)) {}
+
+files::Error ReadError(const QString& name, int errorNumber) {
+    return files::Error(files::Access::Read, name, files::Cause::System, errorNumber);
 }
 
-textfile::Error UndecodableError(const QString& name, qint64 offset, const QByteArray& charset) {
-    return textfile::Error(textfile::Access::Read, name, textfile::Cause::Undecodable,
+charset::Error UndecodableError(const QString& name, qint64 offset, const QByteArray& charset) {
+    return charset::Error(name, charset::Cause::Undecodable,
                            {.byteOffset = offset, .charset = charset});
 }
 
@@ -196,8 +199,7 @@ Output OpenOutput(QByteArray charset, Sink& sink, const QString& shown) {
     try {
         return Output(std::move(charset), sink);
     } catch (const std::system_error& e) {
-        throw OutputError(textfile::Error(textfile::Access::Write, shown, textfile::Cause::System,
-                                          {.errorNumber = e.code().value()}));
+        throw OutputError(files::Error(files::Access::Write, shown, files::Cause::System, e.code().value()));
     }
 }
 
@@ -208,7 +210,10 @@ void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray
         TranslateStream(fd, name, reverse, charset, output, options);
     } catch (const OutputError&) {
         throw;
-    } catch (const textfile::Error&) {
+    } catch (const files::Error&) {
+        output.Finish();
+        throw;
+    } catch (const charset::Error&) {
         output.Finish();
         throw;
     }
@@ -226,20 +231,20 @@ void Translate(Reader& reader, bool reverse, const QByteArray& inputCharset, Out
     // Enough of the start to know the mark, and no more: a terminal sends a line at a time.
     QByteArray head;
     bool atEnd = false;
-    while (!textfile::TextStartDecided(head) && !atEnd) {
+    while (!charset::TextStartDecided(head) && !atEnd) {
         const qsizetype held = head.size();
         head.resize(held + pieceSize);
         const qsizetype n = reader.Read(head.data() + held, pieceSize);
         head.resize(held + n);
         atEnd = n == 0;
     }
-    const textfile::TextStart mark = textfile::DetectTextStart(head, inputCharset);
-    const bool utf8Input = mark.encoding == textfile::Encoding::Utf8 ||
-                           (mark.encoding == textfile::Encoding::Locale && textfile::IsUtf8(mark.charset));
+    const charset::TextStart mark = charset::DetectTextStart(head, inputCharset);
+    const bool utf8Input = mark.encoding == charset::Encoding::Utf8 ||
+                           (mark.encoding == charset::Encoding::Locale && charset::IsUtf8(mark.charset));
     const engine::detail::ScanKernel& kernel = options.kernel ? *options.kernel : engine::detail::ActiveScanKernel();
     reading::KanjiReader* const kana = reverse ? nullptr : options.kana;
     // Readings need the text decoded, whatever its character set.
-    if (utf8Input && textfile::IsUtf8(output.charset()) && !kana) {
+    if (utf8Input && charset::IsUtf8(output.charset()) && !kana) {
         // Pipes and terminals stay sequential: their text arrives as it is written.
         if (options.parallelPieceSize > 0 && !atEnd && reader.start >= 0) {
             // The text starts after the mark, where the descriptor stood before the head was
@@ -267,7 +272,7 @@ void Translate(Reader& reader, bool reverse, const QByteArray& inputCharset, Out
         return TranslateUtf8(reader, reverse, head.sliced(mark.length), mark.length, atEnd, sink, pieceSize, kernel);
     }
 
-    DecodingTranslator translator(textfile::StreamDecoder(mark.charset, mark.encoding, mark.length), reverse, kernel,
+    DecodingTranslator translator(charset::StreamDecoder(mark.charset, mark.encoding, mark.length), reverse, kernel,
                                   output, name, kana);
     translator.Feed(QByteArrayView(head).sliced(mark.length));
     QByteArray piece(pieceSize, Qt::Uninitialized);
@@ -296,8 +301,8 @@ void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray
             // The input's converter could not be opened: the system's failure, for this input.
             throw ReadError(name, e.code().value());
         }
-    } catch (const textfile::Error& e) {
-        if (e.cause() != textfile::Cause::Undecodable) throw;
+    } catch (const charset::Error& e) {
+        if (e.cause() != charset::Cause::Undecodable) throw;
         FileBytes file(fd, qint64(start));
         std::optional<QByteArray> hint;
         try {
@@ -306,9 +311,9 @@ void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray
             // Without a hint, the error itself still says what is wrong.
         }
         if (!hint) throw;
-        textfile::ErrorDetails details = e.details();
+        charset::ErrorDetails details = e.details();
         details.hint = *hint;
-        throw textfile::Error(e.access(), e.file(), e.cause(), std::move(details));
+        throw charset::Error(e.file(), e.cause(), std::move(details));
     }
 }
 

@@ -11,15 +11,27 @@
 
 #include "engine/scan_kernels.h"
 #include "reading/kanji_reader.h"
-#include "textfile/error.h"
-#include "textfile/stream_encoder.h"
+#include "charset/error.h"
+#include "charset/stream_encoder.h"
+#include "files/error.h"
 
 namespace cli {
 
 // A failure of the output, after which nothing more can be written.
-class OutputError : public textfile::Error {
+class OutputError : public files::Error {
 public:
-    explicit OutputError(textfile::Error error) : textfile::Error(std::move(error)) {}
+    explicit OutputError(files::Error error) : files::Error(std::move(error)) {}
+};
+
+// An input that is the very file standard output writes to: reading it would feed the
+// output back into itself.
+class SameAsOutputError : public std::runtime_error {
+public:
+    explicit SameAsOutputError(QString file);
+    const QString& file() const { return file_; }
+
+private:
+    QString file_;
 };
 
 // Where the translated bytes go. Write throws OutputError on failure.
@@ -38,13 +50,13 @@ public:
 
     const QByteArray& charset() const { return charset_; }
     Sink& sink() { return sink_; }
-    textfile::StreamEncoder& encoder() { return encoder_; }
+    charset::StreamEncoder& encoder() { return encoder_; }
     // Ends the output in its charset's initial state; after the last input.
     void Finish() { sink_.Write(encoder_.Finish().body); }
 
 private:
     QByteArray charset_;
-    textfile::StreamEncoder encoder_;
+    charset::StreamEncoder encoder_;
     Sink& sink_;
 };
 
@@ -76,11 +88,11 @@ struct StreamOptions {
 // mark, and writes its translation to `output`, piece by piece, in memory that does not
 // grow with the input. After each read it writes all that the input so far decides, so
 // that a line typed at a terminal comes back at once. `name` is how failures name the
-// input. Throws textfile::Error for the input (file() is `name`): among them a byte
-// sequence that is not valid in the input's character set (Cause::Undecodable, with what
-// the input looks like when the charset detector names a charset it is valid in), a
-// character the output's character set cannot hold (Cause::Unencodable) and a file
-// rewritten under the two threads (Cause::Changed); OutputError for the output.
+// input. Throws, for the input (file() is `name`): charset::Error for a byte sequence that is
+// not valid in the input's character set (Cause::Undecodable, with what the input looks
+// like when the charset detector names a charset it is valid in) and a character the
+// output's character set cannot hold (Cause::Unencodable); files::Error for a failed read
+// and a file rewritten under the two threads (Cause::Changed). OutputError for the output.
 void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray& inputCharset, Output& output,
                      const StreamOptions& options = {});
 // One input, in and out in `charset`, as a run of its own.
@@ -88,8 +100,8 @@ void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray
                      const StreamOptions& options = {});
 
 // The failure to read an input.
-textfile::Error ReadError(const QString& name, int errorNumber);
+files::Error ReadError(const QString& name, int errorNumber);
 // Bytes that are not valid in the input's character set, at `offset` from its start.
-textfile::Error UndecodableError(const QString& name, qint64 offset, const QByteArray& charset);
+charset::Error UndecodableError(const QString& name, qint64 offset, const QByteArray& charset);
 
 }  // namespace cli

@@ -3,17 +3,17 @@
 #include "options.h"
 #include "standard_descriptors.h"
 
+#include "charset/file_name.h"
+#include "charset/locale_charset.h"
+#include "charset/system_text.h"
 #include "engine/scan_kernels.h"
+#include "files/atomic_file.h"
+#include "files/error.h"
+#include "files/interrupt_cleanup.h"
+#include "files/open_file.h"
+#include "files/posix_io.h"
 #include "i18n/translations.h"
 #include "reading/kanji_reader.h"
-#include "textfile/atomic_file.h"
-#include "textfile/charset.h"
-#include "textfile/encode.h"
-#include "textfile/error.h"
-#include "textfile/interrupt_cleanup.h"
-#include "textfile/messages.h"
-#include "textfile/open_file.h"
-#include "textfile/posix_io.h"
 
 #include <QCoreApplication>
 
@@ -35,14 +35,7 @@ namespace {
 int Print(int fd, const QString& text) noexcept {
     if (cli::WasClosedAtStart(fd)) return EBADF;
     try {
-        QByteArray bytes;
-        try {
-            bytes = textfile::EncodeReplacing(text, textfile::LocaleCharset());
-        } catch (const std::system_error&) {
-            // No converter to be had (no descriptor left): the words still go out, in UTF-8.
-            bytes = text.toUtf8();
-        }
-        return textfile::posix::WriteAll(fd, bytes);
+        return files::posix::WriteAll(fd, charset::ForTerminal(text));
     } catch (...) {
         return ENOMEM;
     }
@@ -68,8 +61,8 @@ QString StandardOutputName() { return QCoreApplication::translate("mazeko-cli", 
 // Help and version: standard output that cannot take them is a failure too, as for cat.
 int PrintResult(const QString& text) {
     if (const int error = Print(STDOUT_FILENO, text)) {
-        Complain(std::make_exception_ptr(textfile::Error(textfile::Access::Write, StandardOutputName(),
-                                                         textfile::Cause::System, {.errorNumber = error})));
+        Complain(std::make_exception_ptr(
+            files::Error(files::Access::Write, StandardOutputName(), files::Cause::System, error)));
         return 1;
     }
     return 0;
@@ -79,10 +72,9 @@ class StandardOutput : public cli::Sink {
 public:
     void Write(QByteArrayView bytes) override {
         const int error =
-            cli::WasClosedAtStart(STDOUT_FILENO) ? EBADF : textfile::posix::WriteAll(STDOUT_FILENO, bytes);
+            cli::WasClosedAtStart(STDOUT_FILENO) ? EBADF : files::posix::WriteAll(STDOUT_FILENO, bytes);
         if (error)
-            throw cli::OutputError(
-                textfile::Error(textfile::Access::Write, StandardOutputName(), textfile::Cause::System, {.errorNumber = error}));
+            throw cli::OutputError(files::Error(files::Access::Write, StandardOutputName(), files::Cause::System, error));
     }
 };
 
@@ -92,29 +84,28 @@ public:
     void Write(QByteArrayView bytes) override {
         try {
             file_.Write(bytes);
-        } catch (const textfile::Error& e) {
+        } catch (const files::Error& e) {
             throw cli::OutputError(e);
         }
     }
     void Commit() { file_.Commit(); }
 
 private:
-    textfile::AtomicFile file_;
+    files::AtomicFile file_;
 };
 
 // A FIFO, a terminal or a device named by -o: written into as it goes, as `>` writes
 // into it. There is no old content to keep and nothing a rename could replace.
 class OutputStream : public cli::Sink {
 public:
-    OutputStream(textfile::posix::UniqueFd fd, QString shown) : fd_(std::move(fd)), shown_(std::move(shown)) {}
+    OutputStream(files::posix::UniqueFd fd, QString shown) : fd_(std::move(fd)), shown_(std::move(shown)) {}
     void Write(QByteArrayView bytes) override {
-        if (const int error = textfile::posix::WriteAll(fd_.get(), bytes))
-            throw cli::OutputError(
-                textfile::Error(textfile::Access::Write, shown_, textfile::Cause::System, {.errorNumber = error}));
+        if (const int error = files::posix::WriteAll(fd_.get(), bytes))
+            throw cli::OutputError(files::Error(files::Access::Write, shown_, files::Cause::System, error));
     }
 
 private:
-    textfile::posix::UniqueFd fd_;
+    files::posix::UniqueFd fd_;
     QString shown_;
 };
 
@@ -123,9 +114,9 @@ private:
 std::unique_ptr<OutputStream> OpenOutputStream(const QByteArray& path, const QString& shown) {
     struct stat info {};
     if (::stat(path.constData(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) return nullptr;
-    textfile::posix::UniqueFd fd(::open(path.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    files::posix::UniqueFd fd(::open(path.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0)
-        throw textfile::Error(textfile::Access::Write, shown, textfile::Cause::System, {.errorNumber = errno});
+        throw files::Error(files::Access::Write, shown, files::Cause::System, errno);
     // Replaced by a regular file in the meantime: that one is saved as any other.
     if (::fstat(fd.get(), &info) != 0 || S_ISREG(info.st_mode)) return nullptr;
     return std::make_unique<OutputStream>(std::move(fd), shown);
@@ -148,17 +139,17 @@ bool IsSameFile(int fd, const std::optional<struct stat>& output) {
 int Run(const cli::Options& options) {
     // Loaded first: without its dictionary nothing is read or written.
     const std::unique_ptr<reading::KanjiReader> kana = options.kana ? std::make_unique<reading::KanjiReader>() : nullptr;
-    const QByteArray inputCharset = options.fromCode.isEmpty() ? textfile::LocaleCharset() : options.fromCode;
-    const QByteArray outputCharset = options.toCode.isEmpty() ? textfile::LocaleCharset() : options.toCode;
+    const QByteArray inputCharset = options.fromCode.isEmpty() ? charset::LocaleCharset() : options.fromCode;
+    const QByteArray outputCharset = options.toCode.isEmpty() ? charset::LocaleCharset() : options.toCode;
     std::unique_ptr<OutputFile> outputFile;
     std::unique_ptr<OutputStream> outputStream;
     StandardOutput standardOutput;
     std::optional<struct stat> outputToWatch;
     if (!options.output.isEmpty() && options.output != "-") {
-        const QString shown = textfile::messages::ShownName(options.output);
+        const QString shown = charset::ShownName(options.output);
         outputStream = OpenOutputStream(options.output, shown);
         if (!outputStream) {
-            textfile::interrupt_cleanup::Install();
+            files::interrupt_cleanup::Install();
             outputFile = std::make_unique<OutputFile>(options.output, shown);
         }
     } else {
@@ -170,7 +161,7 @@ int Run(const cli::Options& options) {
                                      : standardOutput;
     cli::Output output = cli::OpenOutput(
         outputCharset, sink,
-        outputFile || outputStream ? textfile::messages::ShownName(options.output) : StandardOutputName());
+        outputFile || outputStream ? charset::ShownName(options.output) : StandardOutputName());
 
     const QList<QByteArray> inputs = options.inputs.isEmpty() ? QList<QByteArray>{"-"} : options.inputs;
     bool failed = false;
@@ -181,14 +172,14 @@ int Run(const cli::Options& options) {
         QString shown = standardInput ? QCoreApplication::translate("mazeko-cli", "standard input")
                                       : QString::fromUtf8(input);
         try {
-            if (!standardInput) shown = textfile::messages::ShownName(input);
-            textfile::posix::UniqueFd owned;
-            if (!standardInput) owned.reset(textfile::OpenForReading(input, shown, textfile::Accept::RegularOrFifo));
+            if (!standardInput) shown = charset::ShownName(input);
+            files::posix::UniqueFd owned;
+            if (!standardInput) owned.reset(files::OpenForReading(input, shown, files::Accept::RegularOrFifo));
             if (standardInput && cli::WasClosedAtStart(STDIN_FILENO))
                 throw cli::ReadError(shown, EBADF);
             const int fd = standardInput ? STDIN_FILENO : owned.get();
             if (IsSameFile(fd, outputToWatch))
-                throw textfile::Error(textfile::Access::Read, shown, textfile::Cause::SameAsOutput);
+                throw cli::SameAsOutputError(shown);
             cli::TranslateStream(fd, shown, options.reverse, inputCharset, output, {.kana = kana.get()});
         } catch (const cli::OutputError&) {
             throw;

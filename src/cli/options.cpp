@@ -1,8 +1,8 @@
 #include "options.h"
 
 #include "engine/scan_kernels.h"
-#include "textfile/iconv_codec.h"
-#include "textfile/messages.h"
+#include "charset/file_name.h"
+#include "charset/iconv_codec.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -26,7 +26,7 @@ QStringList Carried(const QList<QByteArray>& arguments) {
 
 QStringList Readable(const QList<QByteArray>& arguments) {
     QStringList readable;
-    for (const QByteArray& argument : arguments) readable << textfile::messages::ShownName(argument);
+    for (const QByteArray& argument : arguments) readable << charset::ShownName(argument);
     return readable;
 }
 
@@ -74,12 +74,12 @@ Command ParseArguments(const QList<QByteArray>& arguments) {
         *code = parser.value(*option).toLatin1();
         // The converter would take a blank name as the locale's charset, which is not what
         // was asked for.
-        if (textfile::IsBlankCharsetName(*code))
+        if (charset::IsBlankCharsetName(*code))
             return UsageError{QCoreApplication::translate("mazeko-cli", "%1 needs the name of a character set").arg(name)};
-        if (!textfile::IconvKnows(*code))
+        if (!charset::IconvKnows(*code))
             return UsageError{
                 QCoreApplication::translate("mazeko-cli", "%1: unknown character set '%2' (iconv -l lists them)")
-                    .arg(name, textfile::messages::ShownName(*code))};
+                    .arg(name, charset::ShownName(*code))};
     }
     return options;
 }

@@ -1,8 +1,9 @@
 #include "parallel_translation.h"
 
 #include "engine/utf8_scan.h"
-#include "textfile/interrupt_cleanup.h"
-#include "textfile/posix_io.h"
+#include "files/error.h"
+#include "files/interrupt_cleanup.h"
+#include "files/posix_io.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -36,7 +37,7 @@ struct Piece {
 };
 
 ssize_t Pread(const ParallelSystem& system, int fd, char* buffer, std::size_t size, off_t offset) {
-    return system.pread ? system.pread(fd, buffer, size, offset) : textfile::posix::PreadAll(fd, buffer, size, offset);
+    return system.pread ? system.pread(fd, buffer, size, offset) : files::posix::PreadAll(fd, buffer, size, offset);
 }
 
 // Just after the last ASCII byte of the window [windowStart - size, windowStart), read
@@ -89,7 +90,7 @@ void ReadPiece(const ParallelSystem& system, int fd, qint64 origin, qint64 k, qs
         while (cut > 0 && static_cast<unsigned char>(piece.input[cut - 1]) >= 0x80) --cut;
         piece.input.truncate(cut);
         piece.cut = cut > 0;
-    } catch (const textfile::Error&) {
+    } catch (const files::Error&) {
         piece.readFailure = std::current_exception();
     }
 }
@@ -117,7 +118,7 @@ public:
     // must end the program as the main thread's does, not come back as EPIPE.
     // Throws std::system_error (or bad_alloc) when no thread can be had.
     Worker(const ParallelSystem& system, std::function<void()> job) {
-        textfile::interrupt_cleanup::SignalsHeld held;
+        files::interrupt_cleanup::SignalsHeld held;
         std::function<void()> body = [this, job = std::move(job)] {
             sigset_t pipe;
             sigemptyset(&pipe);
@@ -170,7 +171,7 @@ struct FileState {
 void Deliver(int fd, const FileState& before, const Piece& piece, const QString& name, Sink& sink,
              ParallelProgress& progress) {
     if (piece.start != progress.reached || !before.KeptBy(FileState(fd)))
-        throw textfile::Error(textfile::Access::Read, name, textfile::Cause::Changed);
+        throw files::Error(files::Access::Read, name, files::Cause::Changed);
     sink.Write(QByteArrayView(piece.output.constData(), piece.written));
     if (piece.invalidAt) {
         progress.reached = *piece.invalidAt;

@@ -1,4 +1,4 @@
-#include "cli/charset_hint.h"
+#include "charset_hint.h"
 
 #include <QTemporaryFile>
 #include <QtTest>

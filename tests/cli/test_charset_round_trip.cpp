@@ -1,5 +1,6 @@
-#include "cli/filter.h"
-#include "textfile/error.h"
+#include "filter.h"
+#include "charset/error.h"
+#include "files/error.h"
 
 #include <QProcess>
 #include <QtEndian>
@@ -95,7 +96,9 @@ QByteArray Translated(const QByteArray& bytes, bool reverse, const QByteArray& f
     try {
         cli::TranslateStream(fd, QStringLiteral("input"), reverse, fromCode, output);
         output.Finish();
-    } catch (const textfile::Error& e) {
+    } catch (const files::Error& e) {
+        sink.bytes_ += "<error> " + QByteArray(e.what());
+    } catch (const charset::Error& e) {
         sink.bytes_ += "<error> " + QByteArray(e.what());
     }
     ::close(fd);

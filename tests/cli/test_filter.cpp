@@ -1,12 +1,13 @@
 #include "strict_decode_reference.h"
 #include "test_support.h"
-#include "cli/error_text.h"
-#include "cli/filter.h"
-#include "cli/options.h"
+#include "error_text.h"
+#include "filter.h"
+#include "options.h"
 #include "engine/engine.h"
-#include "textfile/decode.h"
-#include "textfile/encode.h"
-#include "textfile/error.h"
+#include "charset/decode.h"
+#include "charset/encode.h"
+#include "charset/error.h"
+#include "files/error.h"
 
 #include <QRandomGenerator>
 
@@ -26,7 +27,7 @@
 #include <unistd.h>
 
 #include "child_process.h"
-#include "textfile/posix_io.h"
+#include "files/posix_io.h"
 
 using namespace test_support;
 
@@ -57,7 +58,9 @@ Translated TranslateFileWith(const QByteArray& content, bool reverse, const QByt
     Translated result;
     try {
         cli::TranslateStream(fd, file.fileName(), reverse, charset, sink, options);
-    } catch (const textfile::Error& e) {
+    } catch (const files::Error& e) {
+        result.error = cli::ErrorReason(e);
+    } catch (const charset::Error& e) {
         result.error = cli::ErrorReason(e);
     }
     ::close(fd);
@@ -208,8 +211,8 @@ void FilterTest::randomBytes_anyPieceSize_matchWholeText() {
         if (!expectError) {
             const std::u16string text = U16(decoded.text);
             const std::u16string translated = reverse ? engine::TranslateBJ(text) : engine::TranslateJB(text);
-            const textfile::Encoded encoded =
-                textfile::EncodeText(QStringView(translated.data(), qsizetype(translated.size())), charset);
+            const charset::Encoded encoded =
+                charset::EncodeText(QStringView(translated.data(), qsizetype(translated.size())), charset);
             expectError = encoded.unencodable.has_value();
             expected = encoded.body;
         }
@@ -299,8 +302,8 @@ void FilterTest::twoThreads_outputFailure_endsTheWriting() {
         explicit FailingSink(int failAt) : failAt_(failAt) {}
         void Write(QByteArrayView bytes) override {
             if (++calls == failAt_)
-                throw cli::OutputError(textfile::Error(textfile::Access::Write, QStringLiteral("out"),
-                                                       textfile::Cause::System, {.errorNumber = ENOSPC}));
+                throw cli::OutputError(
+                    files::Error(files::Access::Write, QStringLiteral("out"), files::Cause::System, ENOSPC));
             bytes_.append(bytes);
         }
         int calls = 0;
@@ -395,14 +398,14 @@ void FilterTest::twoThreads_fileChangedUnderThem() {
     options.system.pread = [&](int from, char* buffer, std::size_t size, off_t offset) -> ssize_t {
         std::call_once(once, [&] {
             if (change == "rewritten") {
-                textfile::posix::PwriteAll(writer, QByteArray(content.size(), 'z'), 0);
+                files::posix::PwriteAll(writer, QByteArray(content.size(), 'z'), 0);
                 const timespec old[2] = {{1, 0}, {1, 0}};
                 ::futimens(writer, old);
             } else if (change == "appended") {
-                textfile::posix::PwriteAll(writer, appended, off_t(content.size()));
+                files::posix::PwriteAll(writer, appended, off_t(content.size()));
             }
         });
-        const ssize_t n = textfile::posix::PreadAll(from, buffer, size, offset);
+        const ssize_t n = files::posix::PreadAll(from, buffer, size, offset);
         if (change == "boundaries" && n > 0 && std::this_thread::get_id() != first) std::fill(buffer, buffer + n, 'a');
         return n;
     };
@@ -410,7 +413,9 @@ void FilterTest::twoThreads_fileChangedUnderThem() {
     QString error;
     try {
         cli::TranslateStream(fd, QStringLiteral("in"), false, "UTF-8", sink, options);
-    } catch (const textfile::Error& e) {
+    } catch (const files::Error& e) {
+        error = cli::ErrorLine(e);
+    } catch (const charset::Error& e) {
         error = cli::ErrorLine(e);
     }
     ::close(writer);
@@ -432,7 +437,7 @@ void FilterTest::twoThreads_fileChangedUnderThem() {
 void FilterTest::converterOpen_withoutDescriptors_isThatInputsFailure() {
     const int status = RunInChild([] {
         const int input = ::memfd_create("input", 0);
-        if (input < 0 || textfile::posix::WriteAll(input, "abc") != 0 || ::lseek(input, 0, SEEK_SET) != 0) return 2;
+        if (input < 0 || files::posix::WriteAll(input, "abc") != 0 || ::lseek(input, 0, SEEK_SET) != 0) return 2;
         const int lowestFree = ::open("/dev/null", O_RDONLY);
         ::close(lowestFree);
         const rlimit limit{rlim_t(lowestFree), rlim_t(lowestFree)};
@@ -442,8 +447,8 @@ void FilterTest::converterOpen_withoutDescriptors_isThatInputsFailure() {
         try {
             cli::TranslateStream(input, QStringLiteral("in"), false, "BIG5", output);
             return 4;
-        } catch (const textfile::Error& e) {
-            return e.cause() == textfile::Cause::System && e.errorNumber() == EMFILE && e.file() == "in" ? 0 : 5;
+        } catch (const files::Error& e) {
+            return e.cause() == files::Cause::System && e.errorNumber() == EMFILE && e.file() == "in" ? 0 : 5;
         } catch (...) {
             return 6;
         }
@@ -457,8 +462,7 @@ void FilterTest::failureLine_wordsEveryKind_data() {
     using reading::DictionaryError;
     QTest::addColumn<std::exception_ptr>("failure");
     QTest::addColumn<QString>("line");
-    QTest::newRow("file") << std::make_exception_ptr(textfile::Error(textfile::Access::Read, "a.txt",
-                                                                     textfile::Cause::Changed))
+    QTest::newRow("file") << std::make_exception_ptr(files::Error(files::Access::Read, "a.txt", files::Cause::Changed))
                           << "a.txt: the file changed while it was read";
     QTest::newRow("system") << std::make_exception_ptr(std::system_error(EMFILE, std::generic_category(), "iconv_open"))
                             << "in: Too many open files";

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "textfile/error.h"
-#include "textfile/messages.h"
+#include "file_error_message.h"
+
+#include "charset/error.h"
+#include "files/error.h"
 
 #include <QString>
 
@@ -9,13 +11,15 @@
 
 namespace test_support {
 
-// The window's message for the textfile::Error that `action` throws, or "" if it throws
-// none.
+// The window's message for the file's or the charset's error that `action` throws, or ""
+// if it throws none.
 inline QString ErrorOf(const std::function<void()>& action) {
     try {
         action();
-    } catch (const textfile::Error& e) {
-        return textfile::messages::WindowMessage(e);
+    } catch (const files::Error& e) {
+        return WindowMessage(e);
+    } catch (const charset::Error& e) {
+        return WindowMessage(e);
     }
     return QString();
 }

@@ -3,7 +3,7 @@
 // A plain, slow oracle for strict decoding: what the streaming decoder and the filter must
 // agree with, however the bytes arrive.
 
-#include "textfile/decode.h"
+#include "charset/decode.h"
 
 #include <QStringDecoder>
 
@@ -39,12 +39,15 @@ inline StrictDecoded IconvDecodeWhole(QByteArrayView body, const QByteArray& cha
 }
 
 inline StrictDecoded StrictDecodeReference(const QByteArray& bytes, const QByteArray& localeCharset) {
-    const textfile::Mark mark = textfile::DetectMark(bytes);
+    const charset::Mark mark = charset::DetectMark(bytes);
     const QByteArrayView body = QByteArrayView(bytes).sliced(mark.length);
-    if (mark.encoding == textfile::Encoding::Utf16LE || mark.encoding == textfile::Encoding::Utf16BE) {
-        // DecodeText drops the odd last byte, which strictly is the error, and passes
-        // unpaired surrogates, each of which strictly is one too.
-        const QString text = textfile::DecodeText(bytes, localeCharset).text;
+    if (mark.encoding == charset::Encoding::Utf16LE || mark.encoding == charset::Encoding::Utf16BE) {
+        // Qt's decoder, given whole units, passes unpaired surrogates, each of which strictly
+        // is an error; the odd last byte is one too.
+        QStringDecoder decoder(mark.encoding == charset::Encoding::Utf16LE ? QStringConverter::Utf16LE
+                                                                           : QStringConverter::Utf16BE,
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        const QString text = decoder.decode(body.first(body.size() & ~qsizetype(1)));
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
                 ++i;
@@ -55,7 +58,7 @@ inline StrictDecoded StrictDecodeReference(const QByteArray& bytes, const QByteA
         if (body.size() % 2 != 0) return {text, bytes.size() - 1};
         return {text, std::nullopt};
     }
-    const QByteArray charset = mark.encoding == textfile::Encoding::Utf8 ? QByteArray("UTF-8") : localeCharset;
+    const QByteArray charset = mark.encoding == charset::Encoding::Utf8 ? QByteArray("UTF-8") : localeCharset;
     if (charset != "UTF-8") return IconvDecodeWhole(body, charset, mark.length);
     auto clean = [&](qsizetype length, QString* text = nullptr) {
         QStringDecoder decoder(QStringConverter::Utf8,

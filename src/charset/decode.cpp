@@ -1,0 +1,133 @@
+#include "charset/decode.h"
+
+#include "charset/locale_charset.h"
+#include "charset/iconv_codec.h"
+#include "charset/stream_decoder.h"
+
+#include <QStringDecoder>
+
+namespace charset {
+
+namespace {
+
+// Stateless: a sequence cut off at the end is an error (or a replacement), not dropped.
+// Only the mark we took off is a mark; a U+FEFF after it is the text's own.
+constexpr auto kFlags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+
+// The unit the converter writes into, so that checking a large file takes little memory.
+constexpr qsizetype kCheckPiece = 64 * 1024;
+
+// The unit a whole text is decoded in, so that an invalid byte stops the work early.
+constexpr qsizetype kDecodePiece = 1024 * 1024;
+
+bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// How many bytes at the end make the start of a UTF-8 character that the end cuts off: a
+// lead byte and fewer continuation bytes than it announces, each in its allowed range.
+// Qt's decoder reports an error, not where it is, so this is checked by hand.
+qsizetype Utf8CutTail(QByteArrayView bytes) {
+    const qsizetype n = bytes.size();
+    for (qsizetype back = 1; back <= 3 && back <= n; ++back) {
+        const auto lead = static_cast<unsigned char>(bytes[n - back]);
+        if (IsContinuation(char(lead))) continue;
+        const qsizetype need = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+        if (need <= back) return 0;
+        if (back >= 2) {
+            const auto second = static_cast<unsigned char>(bytes[n - back + 1]);
+            const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+            const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+            if (second < low || second > high) return 0;
+        }
+        return back;
+    }
+    return 0;
+}
+
+// In pieces, each ending before a lead byte so that it decodes on its own: an invalid
+// byte stops the work there, and the text is written once, into its final place.
+bool DecodeUtf8Strictly(QByteArrayView bytes, QString& text) {
+    text.resize(bytes.size());  // never more UTF-16 units than UTF-8 bytes
+    QStringDecoder decoder(QStringConverter::Utf8, kFlags);
+    QChar* out = text.data();
+    for (qsizetype at = 0; at < bytes.size();) {
+        qsizetype end = std::min(at + kDecodePiece, bytes.size());
+        for (int k = 0; k < 3 && end < bytes.size() && end > at + 1 && IsContinuation(bytes[end]); ++k) --end;
+        out = decoder.appendToBuffer(out, bytes.sliced(at, end - at));
+        if (decoder.hasError()) return false;
+        at = end;
+    }
+    text.truncate(out - text.constData());
+    return true;
+}
+
+}  // namespace
+
+Mark DetectMark(QByteArrayView bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) return {Encoding::Utf8, 3};
+    if (bytes.startsWith("\xFF\xFE")) return {Encoding::Utf16LE, 2};
+    if (bytes.startsWith("\xFE\xFF")) return {Encoding::Utf16BE, 2};
+    return {Encoding::Locale, 0};
+}
+
+bool MarkDecided(QByteArrayView head) {
+    if (head.size() >= 3) return true;
+    for (QByteArrayView mark : {QByteArrayView("\xEF\xBB\xBF"), QByteArrayView("\xFF\xFE"), QByteArrayView("\xFE\xFF")})
+        if (mark.size() > head.size() && mark.startsWith(head)) return false;
+    return true;
+}
+
+bool DecodesWhole(QByteArrayView bytes, const QByteArray& charset) {
+    StreamDecoder decoder(charset, Encoding::Locale, 0);
+    QString scratch;
+    for (qsizetype at = 0; at < bytes.size() && !decoder.error(); at += kCheckPiece) {
+        scratch.truncate(0);
+        decoder.Feed(bytes.sliced(at, std::min(kCheckPiece, bytes.size() - at)), scratch);
+    }
+    if (!decoder.error()) decoder.Finish(scratch);
+    return !decoder.error();
+}
+
+StrictDecode DecodeAsFarAsValid(QByteArrayView bytes, const QByteArray& charset) {
+    StrictDecode result{QString(), StrictDecode::End::Whole};
+    if (IsUtf8(charset)) {
+        const qsizetype cut = Utf8CutTail(bytes);
+        if (!DecodeUtf8Strictly(bytes.first(bytes.size() - cut), result.text)) result.end = StrictDecode::End::Invalid;
+        else if (cut > 0) result.end = StrictDecode::End::Cut;
+        return result;
+    }
+    // Room for one unit a byte, which nearly every charset needs at most: the converter
+    // then fills the text in place, piece after piece.
+    result.text.reserve(bytes.size() + 16);
+    StreamDecoder decoder(charset, Encoding::Locale, 0);
+    for (qsizetype at = 0; at < bytes.size(); at += kDecodePiece) {
+        decoder.Feed(bytes.sliced(at, std::min(kDecodePiece, bytes.size() - at)), result.text);
+        if (decoder.error()) return {QString(), StrictDecode::End::Invalid};
+    }
+    // Only what the end leaves incomplete fails here: anything else failed on its piece.
+    decoder.Finish(result.text);
+    if (decoder.error()) result.end = StrictDecode::End::Cut;
+    return result;
+}
+
+std::optional<QString> DecodeStrictly(QByteArrayView bytes, const QByteArray& charset) {
+    StrictDecode decoded = DecodeAsFarAsValid(bytes, charset);
+    if (decoded.end != StrictDecode::End::Whole) return std::nullopt;
+    return std::move(decoded.text);
+}
+
+QString DecodeReplacing(QByteArrayView bytes, const QByteArray& charset) {
+    if (IsUtf8(charset)) return QStringDecoder(QStringConverter::Utf8, kFlags).decode(bytes);
+    IconvDecoder decoder(charset);
+    QString text;
+    for (qsizetype at = 0; at < bytes.size();) {
+        const IconvDecoder::Result r = decoder.Decode(bytes.sliced(at), text);
+        at += r.consumed;
+        decoder.Finish(text);
+        if (r.status == IconvDecoder::Status::Done) break;
+        text += QChar(QChar::ReplacementCharacter);
+        ++at;
+    }
+    return text;
+}
+
+}  // namespace charset

@@ -1,0 +1,49 @@
+#include "charset/encode.h"
+
+#include "charset/locale_charset.h"
+#include "charset/iconv_codec.h"
+#include "unicode/utf.h"
+
+#include <QStringEncoder>
+
+namespace charset {
+
+Encoded EncodeUtf8Text(QStringView text) {
+    // Every piece on its own, and a U+FEFF at its start is text like any other: without
+    // ConvertInitialBom the converter drops it.
+    constexpr auto kFlags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+    QStringEncoder encoder(QStringConverter::Utf8, kFlags);
+    Encoded result;
+    result.body = encoder.encode(text);
+    if (!encoder.hasError()) return result;
+    // UTF-8 holds every character: only an unpaired surrogate can spoil it, and is looked
+    // for only once the encoder has met one.
+    const auto bad = qsizetype(unicode::FirstUnpairedSurrogate(unicode::View(text)));
+    result.body = QStringEncoder(QStringConverter::Utf8, kFlags).encode(text.first(bad));
+    result.unencodable = Unencodable{bad, text[bad].unicode()};
+    return result;
+}
+
+Encoded EncodeText(QStringView text, QByteArrayView charsetView) {
+    if (IsUtf8(charsetView)) return EncodeUtf8Text(text);
+    Encoded result;
+    IconvEncoder encoder(charsetView.toByteArray());
+    const IconvEncoder::Result r = encoder.Encode(text, result.body);
+    if (!r.done) result.unencodable = Unencodable{r.consumed, unicode::CodePointAt(unicode::View(text), std::size_t(r.consumed))};
+    // What comes before a refused character is a whole text too.
+    encoder.Finish(result.body);
+    return result;
+}
+
+QByteArray EncodeReplacing(QStringView text, QByteArrayView charset) {
+    QByteArray bytes;
+    while (true) {
+        const Encoded encoded = EncodeText(text, charset);
+        bytes += encoded.body;
+        if (!encoded.unencodable) return bytes;
+        bytes += '?';
+        text = text.sliced(encoded.unencodable->index + (encoded.unencodable->codePoint > 0xFFFF ? 2 : 1));
+    }
+}
+
+}  // namespace charset

@@ -1,0 +1,32 @@
+#include "charset/locale_charset.h"
+
+#include "charset/iconv_codec.h"
+#include "unicode/utf.h"
+
+#include <clocale>
+#include <langinfo.h>
+
+namespace charset {
+
+QByteArray UsableCharset(QByteArrayView name) {
+    const QByteArray utf8("UTF-8");
+    // What nl_langinfo reports for the C and POSIX locales.
+    if (name.isEmpty() || name == "ANSI_X3.4-1968" || name == "ASCII") return utf8;
+    // Decoded without iconv, so its converter's module need not load (which a process out
+    // of descriptors could not do).
+    if (IsUtf8(name)) return name.toByteArray();
+    const QByteArray owned = name.toByteArray();
+    return IconvKnows(owned) ? owned : utf8;
+}
+
+QByteArray LocaleCharset() {
+    static const QByteArray charset = [] {
+        std::setlocale(LC_ALL, "");
+        return UsableCharset(nl_langinfo(CODESET));
+    }();
+    return charset;
+}
+
+bool IsUtf8(QByteArrayView charset) { return unicode::IsUtf8Name(std::string_view(charset.data(), std::size_t(charset.size()))); }
+
+}  // namespace charset
