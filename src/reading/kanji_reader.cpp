@@ -1,11 +1,11 @@
-#include "kanji_reader.h"
+#include "reading/kanji_reader.h"
 
 #include "counter_reading.h"
 #include "mecab_parts.h"
 #include "morpheme_reading.h"
+#include "reading/word.h"
 #include "run_cut.h"
 #include "utf_conversion.h"
-#include "word.h"
 
 #include <algorithm>
 #include <optional>

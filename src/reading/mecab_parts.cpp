@@ -1,7 +1,7 @@
 #include "mecab_parts.h"
 
-#include "kanji_reader.h"
 #include "morpheme_reading.h"
+#include "reading/kanji_reader.h"
 #include "utf_conversion.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "word_reader.h"
+#include "reading/word_reader.h"
 
 #include "counter_reading.h"
 #include "mecab_parts.h"
