@@ -1,6 +1,6 @@
 #include "mecab_library_loader.h"
 
-#include "kanji_reader.h"
+#include "reading/kanji_reader.h"
 
 #include <dlfcn.h>
 

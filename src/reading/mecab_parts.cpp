@@ -1,8 +1,8 @@
 #include "mecab_parts.h"
 
-#include "kanji_reader.h"
 #include "morpheme_reading.h"
-#include "utf_conversion.h"
+#include "reading/kanji_reader.h"
+#include "unicode/utf.h"
 
 #include <algorithm>
 #include <cctype>
@@ -46,11 +46,6 @@ DictionaryError LoadError(const char* error) {
     return DictionaryError(missing ? DictionaryError::Cause::Missing : DictionaryError::Cause::Broken, file, reason);
 }
 
-bool IsUtf8Name(std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    return name == "utf-8" || name == "utf8";
-}
-
 // A sentence whose words every Japanese dictionary holds, to see how it lays them out.
 constexpr std::string_view kProbe = "日本の東京で漢字を読む";
 
@@ -76,8 +71,8 @@ std::size_t Utf16Length(std::string_view utf8) {
 bool SeparatesRuns(std::u16string_view text, std::size_t i) {
     const char16_t u = text[i];
     if (u == u'\n' || u == u'\r' || u == u'\0' || u == u'\u2028' || u == u'\u2029') return true;
-    if (IsHighSurrogate(u)) return i + 1 == text.size() || !IsLowSurrogate(text[i + 1]);
-    if (IsLowSurrogate(u)) return i == 0 || !IsHighSurrogate(text[i - 1]);
+    if (unicode::IsHighSurrogate(u)) return !unicode::IsPairAt(text, i);
+    if (unicode::IsLowSurrogate(u)) return i == 0 || !unicode::IsPairAt(text, i - 1);
     return false;
 }
 
@@ -90,7 +85,7 @@ MeCabParts::MeCabParts(const std::string& dictionaryFolder) : mecab(LoadedMeCabL
     if (!model) throw LoadError(mecab.strerror(nullptr));
     const mecab_dictionary_info_t* info = mecab.model_dictionary_info(model);
     const std::string file = SystemDictionaryFile(info);
-    if (!info || !info->charset || !IsUtf8Name(info->charset))
+    if (!info || !info->charset || !unicode::IsUtf8Name(info->charset))
         throw DictionaryError(DictionaryError::Cause::Unsupported, file,
                               "not in UTF-8 but in " + std::string(info && info->charset ? info->charset : "?"));
     tagger = mecab.model_new_tagger(model);
@@ -138,7 +133,7 @@ std::optional<std::u16string> MeCabParts::dictionaryReading(const char* feature,
     const std::optional<std::string_view> field = FeatureField(feature, format.readingField);
     if (!field || *field == "*") return std::nullopt;
     katakana.clear();
-    AppendUtf16(*field, katakana);
+    unicode::AppendUtf16(*field, katakana);
     return HiraganaReading(katakana);
 }
 

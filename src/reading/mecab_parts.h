@@ -2,7 +2,7 @@
 
 #include "dictionary_format.h"
 #include "mecab_library_loader.h"
-#include "word.h"
+#include "reading/word.h"
 
 #include <cstddef>
 #include <initializer_list>

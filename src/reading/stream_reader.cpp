@@ -1,4 +1,4 @@
-#include "stream_reader.h"
+#include "reading/stream_reader.h"
 
 #include "run_cut.h"
 

@@ -1,4 +1,4 @@
-#include "word.h"
+#include "reading/word.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "test_support.h"
 
-#include "reading/counter_reading.h"
-#include "reading/morpheme_reading.h"
+#include "counter_reading.h"
+#include "morpheme_reading.h"
 
 #include <QtTest>
 

@@ -2,8 +2,9 @@
 #include "test_support.h"
 
 #include "reading/kanji_reader.h"
-#include "reading/mecab_library_loader.h"
 #include "reading/stream_reader.h"
+
+#include "mecab_library_loader.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kanji_reader.h"
-#include "word.h"
+#include "reading/kanji_reader.h"
+#include "reading/word.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "word.h"
+#include "reading/word.h"
 
 #include <array>
 #include <memory>

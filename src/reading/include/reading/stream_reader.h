@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kanji_reader.h"
+#include "reading/kanji_reader.h"
 
 #include <string>
 #include <string_view>
