@@ -20,7 +20,7 @@
 #include "files/error.h"
 #include "reading/kanji_reader.h"
 #include "reading/word_reader.h"
-#include "unicode/utf.h"
+#include "utf/code_points.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -78,7 +78,7 @@ constexpr int kClientWidth = 764;
 constexpr int kClientHeight = 421;
 constexpr int kCharsetLabelGap = 12;
 
-using unicode::View;
+using utf::View;
 
 QString Q(std::u16string_view s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
 

@@ -3,8 +3,8 @@
 #include "charset/error.h"
 #include "charset/locale_charset.h"
 #include "files/atomic_file.h"
-#include "unicode/text_position.h"
-#include "unicode/utf.h"
+#include "utf/text_position.h"
+#include "utf/code_points.h"
 
 charset::Encoded EncodeForSave(QStringView text, QByteArrayView charset) {
     charset::Encoded result = charset::EncodeText(text, charset);
@@ -17,8 +17,8 @@ void SaveTextFile(const QString& path, const QString& text) { SaveTextFile(path,
 void SaveTextFile(const QString& path, const QString& text, QByteArrayView charset) {
     const charset::Encoded encoded = EncodeForSave(text, charset);
     if (encoded.unencodable) {
-        const unicode::TextPosition position =
-            unicode::PositionOf(unicode::View(text), std::size_t(encoded.unencodable->index));
+        const utf::TextPosition position =
+            utf::PositionOf(utf::View(text), std::size_t(encoded.unencodable->index));
         throw charset::Error(path, charset::Cause::Unencodable,
                              {.charset = charset.toByteArray(),
                               .character = encoded.unencodable->codePoint,

@@ -14,9 +14,6 @@ namespace {
 // Only the mark we took off is a mark; a U+FEFF after it is the text's own.
 constexpr auto kFlags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
 
-// The unit the converter writes into, so that checking a large file takes little memory.
-constexpr qsizetype kCheckPiece = 64 * 1024;
-
 // The unit a whole text is decoded in, so that an invalid byte stops the work early.
 constexpr qsizetype kDecodePiece = 1024 * 1024;
 
@@ -74,17 +71,6 @@ bool MarkDecided(QByteArrayView head) {
     for (QByteArrayView mark : {QByteArrayView("\xEF\xBB\xBF"), QByteArrayView("\xFF\xFE"), QByteArrayView("\xFE\xFF")})
         if (mark.size() > head.size() && mark.startsWith(head)) return false;
     return true;
-}
-
-bool DecodesWhole(QByteArrayView bytes, const QByteArray& charset) {
-    StreamDecoder decoder(charset, Encoding::Locale, 0);
-    QString scratch;
-    for (qsizetype at = 0; at < bytes.size() && !decoder.error(); at += kCheckPiece) {
-        scratch.truncate(0);
-        decoder.Feed(bytes.sliced(at, std::min(kCheckPiece, bytes.size() - at)), scratch);
-    }
-    if (!decoder.error()) decoder.Finish(scratch);
-    return !decoder.error();
 }
 
 StrictDecode DecodeAsFarAsValid(QByteArrayView bytes, const QByteArray& charset) {

@@ -2,7 +2,7 @@
 
 #include "charset/locale_charset.h"
 #include "charset/iconv_codec.h"
-#include "unicode/utf.h"
+#include "utf/code_points.h"
 
 #include <QStringEncoder>
 
@@ -18,7 +18,7 @@ Encoded EncodeUtf8Text(QStringView text) {
     if (!encoder.hasError()) return result;
     // UTF-8 holds every character: only an unpaired surrogate can spoil it, and is looked
     // for only once the encoder has met one.
-    const auto bad = qsizetype(unicode::FirstUnpairedSurrogate(unicode::View(text)));
+    const auto bad = qsizetype(utf::FirstUnpairedSurrogate(utf::View(text)));
     result.body = QStringEncoder(QStringConverter::Utf8, kFlags).encode(text.first(bad));
     result.unencodable = Unencodable{bad, text[bad].unicode()};
     return result;
@@ -29,7 +29,7 @@ Encoded EncodeText(QStringView text, QByteArrayView charsetView) {
     Encoded result;
     IconvEncoder encoder(charsetView.toByteArray());
     const IconvEncoder::Result r = encoder.Encode(text, result.body);
-    if (!r.done) result.unencodable = Unencodable{r.consumed, unicode::CodePointAt(unicode::View(text), std::size_t(r.consumed))};
+    if (!r.done) result.unencodable = Unencodable{r.consumed, utf::CodePointAt(utf::View(text), std::size_t(r.consumed))};
     // What comes before a refused character is a whole text too.
     encoder.Finish(result.body);
     return result;

@@ -1,7 +1,7 @@
 #include "charset/locale_charset.h"
 
 #include "charset/iconv_codec.h"
-#include "unicode/utf.h"
+#include "utf/code_points.h"
 
 #include <clocale>
 #include <langinfo.h>
@@ -27,6 +27,6 @@ QByteArray LocaleCharset() {
     return charset;
 }
 
-bool IsUtf8(QByteArrayView charset) { return unicode::IsUtf8Name(std::string_view(charset.data(), std::size_t(charset.size()))); }
+bool IsUtf8(QByteArrayView charset) { return utf::IsUtf8Name(std::string_view(charset.data(), std::size_t(charset.size()))); }
 
 }  // namespace charset

@@ -2,7 +2,7 @@
 
 #include "charset/locale_charset.h"
 #include "charset/iconv_codec.h"
-#include "unicode/utf.h"
+#include "utf/code_points.h"
 
 namespace charset {
 
@@ -160,7 +160,7 @@ void StreamDecoder::failAt(qsizetype index, QString& out) {
 void StreamDecoder::decodeUtf16(QByteArrayView bytes, bool atEnd, QString& out) {
     const QString units = std::exchange(heldUnit_, {}) + utf16_.decode(bytes);
     offset_ += bytes.size();
-    if (const auto i = qsizetype(unicode::FirstUnpairedSurrogate(unicode::View(units))); i < units.size()) {
+    if (const auto i = qsizetype(utf::FirstUnpairedSurrogate(utf::View(units))); i < units.size()) {
         out += QStringView(units).first(i);
         if (units[i].isHighSurrogate() && i + 1 == units.size() && !atEnd) {
             heldUnit_ = units.sliced(i);  // its partner may come with the next piece

@@ -2,7 +2,7 @@
 
 #include "charset/locale_charset.h"
 #include "charset/iconv_codec.h"
-#include "unicode/utf.h"
+#include "utf/code_points.h"
 
 namespace charset {
 
@@ -51,7 +51,7 @@ Encoded StreamEncoder::encode(QStringView piece) {
         encoded = EncodeUtf8Text(piece);
     } else {
         const IconvEncoder::Result r = iconv_->Encode(piece, encoded.body);
-        if (!r.done) encoded.unencodable = Unencodable{r.consumed, unicode::CodePointAt(unicode::View(piece), std::size_t(r.consumed))};
+        if (!r.done) encoded.unencodable = Unencodable{r.consumed, utf::CodePointAt(utf::View(piece), std::size_t(r.consumed))};
     }
     if (encoded.unencodable) encoded.unencodable->index += offset_;
     offset_ += piece.size();

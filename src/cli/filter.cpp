@@ -11,8 +11,8 @@
 #include "charset/stream_decoder.h"
 #include "charset/stream_encoder.h"
 #include "files/posix_io.h"
-#include "unicode/text_position.h"
-#include "unicode/utf.h"
+#include "utf/text_position.h"
+#include "utf/code_points.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,7 +26,7 @@ namespace cli {
 
 namespace {
 
-using unicode::View;
+using utf::View;
 
 QStringView View(const std::u16string& s) { return {s.data(), qsizetype(s.size())}; }
 
@@ -122,7 +122,7 @@ private:
         std::size_t upTo = piece.size();
         if (encoded.unencodable)
             upTo = std::size_t(std::clamp<qint64>(encoded.unencodable->index - unitsBefore_, 0, qint64(upTo)));
-        lines_ += unicode::CountLineBreaks(piece.substr(0, upTo), afterCr_);
+        lines_ += utf::CountLineBreaks(piece.substr(0, upTo), afterCr_);
         unitsBefore_ += qint64(piece.size());
         translated_.clear();
         write(encoded);

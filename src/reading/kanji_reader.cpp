@@ -4,7 +4,7 @@
 #include "mecab_parts.h"
 #include "morpheme_reading.h"
 #include "run_cut.h"
-#include "unicode/utf.h"
+#include "utf/code_points.h"
 
 #include <algorithm>
 #include <optional>
@@ -49,8 +49,8 @@ struct KanjiReader::Stretch {
     std::size_t end(std::size_t at) const {
         if (origin.empty()) return at;
         std::size_t end = origin[at - 1] + 1;
-        while (end < text.size() && IsVariationSelector(unicode::CodePointAt(text, end)))
-            end += unicode::Utf16Length(unicode::CodePointAt(text, end));
+        while (end < text.size() && IsVariationSelector(utf::CodePointAt(text, end)))
+            end += utf::Utf16Length(utf::CodePointAt(text, end));
         return end;
     }
 
@@ -113,7 +113,7 @@ std::size_t KanjiReader::walkLongRunHead(std::u16string_view run, bool unread, O
     }
     // No blank: the words of the whole window, of which those well before its end are
     // the words of the line.
-    const std::size_t window = unicode::IsHighSurrogate(run[kLongestRun - 1]) ? kLongestRun - 1 : kLongestRun;
+    const std::size_t window = utf::IsHighSurrogate(run[kLongestRun - 1]) ? kLongestRun - 1 : kLongestRun;
     Stretch stretch(run.substr(0, window));
     analyse(stretch);
     const std::size_t seen = stretch.read().size();
@@ -170,7 +170,7 @@ std::size_t KanjiReader::ReadLongRunHead(std::u16string_view run, std::u16string
 void KanjiReader::analyse(Stretch& stretch) {
     const std::u16string_view text = stretch.read();
     utf8_.clear();
-    unicode::AppendUtf8(text, utf8_);
+    utf::AppendUtf8(text, utf8_);
     mecab_->parse(mecab_->lattice, utf8_);
     mecab_->pathWords(mecab_->lattice, utf8_, text, stretch.words, katakana_);
     ReadNumbers(text, stretch.words);

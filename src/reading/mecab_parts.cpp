@@ -2,7 +2,7 @@
 
 #include "morpheme_reading.h"
 #include "reading/kanji_reader.h"
-#include "unicode/utf.h"
+#include "utf/code_points.h"
 
 #include <algorithm>
 #include <cctype>
@@ -71,8 +71,8 @@ std::size_t Utf16Length(std::string_view utf8) {
 bool SeparatesRuns(std::u16string_view text, std::size_t i) {
     const char16_t u = text[i];
     if (u == u'\n' || u == u'\r' || u == u'\0' || u == u'\u2028' || u == u'\u2029') return true;
-    if (unicode::IsHighSurrogate(u)) return !unicode::IsPairAt(text, i);
-    if (unicode::IsLowSurrogate(u)) return i == 0 || !unicode::IsPairAt(text, i - 1);
+    if (utf::IsHighSurrogate(u)) return !utf::IsPairAt(text, i);
+    if (utf::IsLowSurrogate(u)) return i == 0 || !utf::IsPairAt(text, i - 1);
     return false;
 }
 
@@ -85,7 +85,7 @@ MeCabParts::MeCabParts(const std::string& dictionaryFolder) : mecab(LoadedMeCabL
     if (!model) throw LoadError(mecab.strerror(nullptr));
     const mecab_dictionary_info_t* info = mecab.model_dictionary_info(model);
     const std::string file = SystemDictionaryFile(info);
-    if (!info || !info->charset || !unicode::IsUtf8Name(info->charset))
+    if (!info || !info->charset || !utf::IsUtf8Name(info->charset))
         throw DictionaryError(DictionaryError::Cause::Unsupported, file,
                               "not in UTF-8 but in " + std::string(info && info->charset ? info->charset : "?"));
     tagger = mecab.model_new_tagger(model);
@@ -133,7 +133,7 @@ std::optional<std::u16string> MeCabParts::dictionaryReading(const char* feature,
     const std::optional<std::string_view> field = FeatureField(feature, format.readingField);
     if (!field || *field == "*") return std::nullopt;
     katakana.clear();
-    unicode::AppendUtf16(*field, katakana);
+    utf::AppendUtf16(*field, katakana);
     return HiraganaReading(katakana);
 }
 

@@ -1,6 +1,6 @@
 #include "morpheme_reading.h"
 
-#include "unicode/utf.h"
+#include "utf/code_points.h"
 
 #include <algorithm>
 
@@ -33,7 +33,7 @@ bool IsKanji(char32_t c) {
 
 bool ContainsKanji(std::u16string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (IsKanji(unicode::CodePointAt(text, i))) return true;
+        if (IsKanji(utf::CodePointAt(text, i))) return true;
     return false;
 }
 
@@ -50,13 +50,13 @@ void DropDefaultIgnorable(std::u16string_view text, std::u16string& clean, std::
     clean.clear();
     origin.clear();
     bool any = false;
-    for (std::size_t i = 0; i < text.size() && !any; ++i) any = IsDefaultIgnorable(unicode::CodePointAt(text, i));
+    for (std::size_t i = 0; i < text.size() && !any; ++i) any = IsDefaultIgnorable(utf::CodePointAt(text, i));
     if (!any) return;
     clean.reserve(text.size());
     origin.reserve(text.size() + 1);
     for (std::size_t i = 0; i < text.size();) {
-        const char32_t c = unicode::CodePointAt(text, i);
-        const std::size_t units = unicode::Utf16Length(c);
+        const char32_t c = utf::CodePointAt(text, i);
+        const std::size_t units = utf::Utf16Length(c);
         if (!IsDefaultIgnorable(c))
             for (std::size_t k = 0; k < units; ++k) {
                 clean += text[i + k];

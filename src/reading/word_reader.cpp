@@ -3,7 +3,7 @@
 #include "counter_reading.h"
 #include "mecab_parts.h"
 #include "morpheme_reading.h"
-#include "unicode/utf.h"
+#include "utf/code_points.h"
 
 #include <algorithm>
 #include <memory>
@@ -32,11 +32,11 @@ TextSpan SentenceAround(std::u16string_view text, std::size_t start, std::size_t
     std::size_t from = start;
     while (from > 0 && start - from < kSentenceReach && !SeparatesRuns(text, from - 1) && !EndsSentence(text[from - 1]))
         --from;
-    if (from > 0 && unicode::IsLowSurrogate(text[from]) && !SeparatesRuns(text, from)) ++from;
+    if (from > 0 && utf::IsLowSurrogate(text[from]) && !SeparatesRuns(text, from)) ++from;
     std::size_t to = end;
     while (to < text.size() && to - end < kSentenceReach && !SeparatesRuns(text, to))
         if (EndsSentence(text[to++])) break;
-    if (to < text.size() && to > end && unicode::IsLowSurrogate(text[to]) && !SeparatesRuns(text, to)) --to;
+    if (to < text.size() && to > end && utf::IsLowSurrogate(text[to]) && !SeparatesRuns(text, to)) --to;
     return {from, to - from};
 }
 
@@ -105,11 +105,11 @@ std::vector<std::u16string> WordReader::Readings(std::u16string_view text, TextS
     const std::size_t to = place(word.start + word.length);
     if (from == to) return readings;
     std::string utf8;
-    unicode::AppendUtf8(seen.substr(0, from), utf8);
+    utf::AppendUtf8(seen.substr(0, from), utf8);
     const std::size_t first = utf8.size();
-    unicode::AppendUtf8(seen.substr(from, to - from), utf8);
+    utf::AppendUtf8(seen.substr(from, to - from), utf8);
     const std::size_t last = utf8.size();
-    unicode::AppendUtf8(seen.substr(to), utf8);
+    utf::AppendUtf8(seen.substr(to), utf8);
 
     // A lattice of its own: the constraints and the paths stay with it.
     const detail::MeCabParts& parts = *reader_.mecab_;

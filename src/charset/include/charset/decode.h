@@ -40,9 +40,6 @@ struct StrictDecode {
 
 StrictDecode DecodeAsFarAsValid(QByteArrayView bytes, const QByteArray& charset);
 
-// Whether the bytes, without a mark, are valid text in `charset` to their end.
-bool DecodesWhole(QByteArrayView bytes, const QByteArray& charset);
-
 // The bytes, without a mark, as text in `charset`; nothing when they are not valid there.
 std::optional<QString> DecodeStrictly(QByteArrayView bytes, const QByteArray& charset);
 

@@ -6,7 +6,7 @@
 
 // Lines and columns as editors count them: each of CR LF, CR and LF ends a line, and a
 // surrogate pair is one character.
-namespace unicode {
+namespace utf {
 
 // The line breaks in `text`. `afterCr` says whether the text before ended in CR, whose LF
 // may start this one, and is updated for the text after.
@@ -19,4 +19,4 @@ struct TextPosition {
 };
 TextPosition PositionOf(std::u16string_view text, std::size_t index);
 
-}  // namespace unicode
+}  // namespace utf

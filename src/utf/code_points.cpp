@@ -1,10 +1,10 @@
-#include "unicode/utf.h"
+#include "utf/code_points.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 
-namespace unicode {
+namespace utf {
 
 void AppendUtf8(std::u16string_view text, std::string& out) {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -40,4 +40,4 @@ bool IsUtf8Name(std::string_view charset) {
     return std::find(kAliases.begin(), kAliases.end(), name) != kAliases.end();
 }
 
-}  // namespace unicode
+}  // namespace utf

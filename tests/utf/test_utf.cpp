@@ -1,5 +1,5 @@
-#include "unicode/text_position.h"
-#include "unicode/utf.h"
+#include "utf/text_position.h"
+#include "utf/code_points.h"
 
 #include <QRandomGenerator>
 #include <QString>
@@ -7,7 +7,7 @@
 #include <QTest>
 
 // The helper is checked against Qt's own conversions, which are the reference here.
-class UnicodeTest : public QObject {
+class UtfTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -23,9 +23,9 @@ private slots:
     void positionOf_countsEveryLineBreak();
 };
 
-using unicode::View;
+using utf::View;
 
-void UnicodeTest::codePointAt_data() {
+void UtfTest::codePointAt_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("index");
     QTest::addColumn<uint>("codePoint");
@@ -38,23 +38,23 @@ void UnicodeTest::codePointAt_data() {
     QTest::newRow("pair then lone second") << QStringLiteral("𠮷") + QChar(0xDFB7) << 0 << 0x20BB7u << 2;
 }
 
-void UnicodeTest::codePointAt() {
+void UtfTest::codePointAt() {
     QFETCH(QString, text);
     QFETCH(int, index);
     QFETCH(uint, codePoint);
     QFETCH(int, firstUnpaired);
-    QCOMPARE(uint(unicode::CodePointAt(View(text), std::size_t(index))), codePoint);
-    QCOMPARE(int(unicode::FirstUnpairedSurrogate(View(text))), firstUnpaired);
+    QCOMPARE(uint(utf::CodePointAt(View(text), std::size_t(index))), codePoint);
+    QCOMPARE(int(utf::FirstUnpairedSurrogate(View(text))), firstUnpaired);
 }
 
 // Every sequence of up to two bytes, and every lead byte with each second byte and a
 // continuation after it: the strict step accepts exactly what Qt decodes without error.
-void UnicodeTest::decodeUtf8_agreesWithQtOnEverySequence() {
+void UtfTest::decodeUtf8_agreesWithQtOnEverySequence() {
     for (int lead = 0; lead < 256; ++lead) {
         for (int second = 0; second < 256; ++second) {
             const unsigned char bytes[4] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(second), 0x80, 0x80};
             char32_t c = 0;
-            const int length = unicode::DecodeUtf8(bytes, 4, c);
+            const int length = utf::DecodeUtf8(bytes, 4, c);
             if (length < 0) {
                 QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
                 const QString ignored = decoder.decode(QByteArrayView(reinterpret_cast<const char*>(bytes), lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2));
@@ -69,31 +69,31 @@ void UnicodeTest::decodeUtf8_agreesWithQtOnEverySequence() {
             QCOMPARE(uint(c), text.toUcs4().value(0));
             if (length > 1) {
                 char32_t cut = 0;
-                QCOMPARE(unicode::DecodeUtf8(bytes, std::size_t(length - 1), cut), 0);
+                QCOMPARE(utf::DecodeUtf8(bytes, std::size_t(length - 1), cut), 0);
             }
         }
     }
 }
 
-void UnicodeTest::appendUtf8AndUtf16_roundTripLikeQt() {
+void UtfTest::appendUtf8AndUtf16_roundTripLikeQt() {
     QRandomGenerator random(2026);
     for (int round = 0; round < 200; ++round) {
         QString text;
         for (int k = 0; k < 50; ++k) {
             char32_t c = random.bounded(0x110000u);
-            if (unicode::IsSurrogate(c)) c = 0x3042;
+            if (utf::IsSurrogate(c)) c = 0x3042;
             text += QString::fromUcs4(&c, 1);
         }
         std::string utf8;
-        unicode::AppendUtf8(View(text), utf8);
+        utf::AppendUtf8(View(text), utf8);
         QCOMPARE(QByteArray::fromStdString(utf8), text.toUtf8());
         std::u16string back;
-        unicode::AppendUtf16(utf8, back);
+        utf::AppendUtf16(utf8, back);
         QCOMPARE(QString::fromStdU16String(back), text);
     }
 }
 
-void UnicodeTest::appendUtf16_replacesWhatIsNotUtf8_data() {
+void UtfTest::appendUtf16_replacesWhatIsNotUtf8_data() {
     QTest::addColumn<QByteArray>("utf8");
     QTest::addColumn<QString>("text");
     QTest::newRow("stray continuation") << QByteArray("a\x80" "b") << QStringLiteral("a\uFFFDb");
@@ -101,15 +101,15 @@ void UnicodeTest::appendUtf16_replacesWhatIsNotUtf8_data() {
     QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << QStringLiteral("\uFFFD\uFFFD\uFFFD");
 }
 
-void UnicodeTest::appendUtf16_replacesWhatIsNotUtf8() {
+void UtfTest::appendUtf16_replacesWhatIsNotUtf8() {
     QFETCH(QByteArray, utf8);
     QFETCH(QString, text);
     std::u16string out;
-    unicode::AppendUtf16(utf8.toStdString(), out);
+    utf::AppendUtf16(utf8.toStdString(), out);
     QCOMPARE(QString::fromStdU16String(out), text);
 }
 
-void UnicodeTest::isUtf8Name_data() {
+void UtfTest::isUtf8Name_data() {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<bool>("utf8");
     QTest::newRow("UTF-8") << QByteArray("UTF-8") << true;
@@ -121,13 +121,13 @@ void UnicodeTest::isUtf8Name_data() {
     QTest::newRow("empty") << QByteArray() << false;
 }
 
-void UnicodeTest::isUtf8Name() {
+void UtfTest::isUtf8Name() {
     QFETCH(QByteArray, name);
     QFETCH(bool, utf8);
-    QCOMPARE(unicode::IsUtf8Name(name.toStdString()), utf8);
+    QCOMPARE(utf::IsUtf8Name(name.toStdString()), utf8);
 }
 
-void UnicodeTest::positionOf_countsEveryLineBreak_data() {
+void UtfTest::positionOf_countsEveryLineBreak_data() {
     QTest::addColumn<QString>("text");  // the character looked for is the last
     QTest::addColumn<qint64>("line");
     QTest::addColumn<qint64>("column");
@@ -137,19 +137,19 @@ void UnicodeTest::positionOf_countsEveryLineBreak_data() {
     QTest::newRow("lf cr is two") << QStringLiteral("a\n\rbx") << qint64(3) << qint64(2);
 }
 
-void UnicodeTest::positionOf_countsEveryLineBreak() {
+void UtfTest::positionOf_countsEveryLineBreak() {
     QFETCH(QString, text);
     QFETCH(qint64, line);
     QFETCH(qint64, column);
-    const unicode::TextPosition position = unicode::PositionOf(View(text), std::size_t(text.size() - 1));
+    const utf::TextPosition position = utf::PositionOf(View(text), std::size_t(text.size() - 1));
     QCOMPARE(qint64(position.line), line);
     QCOMPARE(qint64(position.column), column);
     bool afterCr = false;
     qint64 breaks = 0;
     // However the text is cut, a CR LF is one break.
-    for (qsizetype i = 0; i < text.size(); ++i) breaks += unicode::CountLineBreaks(View(text).substr(std::size_t(i), 1), afterCr);
+    for (qsizetype i = 0; i < text.size(); ++i) breaks += utf::CountLineBreaks(View(text).substr(std::size_t(i), 1), afterCr);
     QCOMPARE(breaks, line - 1);
 }
 
-QTEST_GUILESS_MAIN(UnicodeTest)
-#include "test_unicode.moc"
+QTEST_GUILESS_MAIN(UtfTest)
+#include "test_utf.moc"

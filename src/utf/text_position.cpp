@@ -1,8 +1,8 @@
-#include "unicode/text_position.h"
+#include "utf/text_position.h"
 
-#include "unicode/utf.h"
+#include "utf/code_points.h"
 
-namespace unicode {
+namespace utf {
 
 namespace {
 
@@ -38,4 +38,4 @@ TextPosition PositionOf(std::u16string_view text, std::size_t index) {
     return position;
 }
 
-}  // namespace unicode
+}  // namespace utf

@@ -6,7 +6,7 @@
 
 // Code points, surrogates and the UTF-8 and UTF-16 steps, for the translation, the kanji
 // readings and the charset code alike. Qt-free, so that every layer can use it.
-namespace unicode {
+namespace utf {
 
 // The steps are in an unnamed namespace on purpose: the engine compiles them into kernels
 // built for newer CPUs, and a copy with internal linkage can never stand in for another
@@ -128,4 +128,4 @@ void AppendUtf16(std::string_view utf8, std::u16string& out);
 // system's converters read names: blanks dropped, case folded, trailing slashes ignored.
 bool IsUtf8Name(std::string_view charset);
 
-}  // namespace unicode
+}  // namespace utf
