@@ -12,10 +12,11 @@
 #include "main_window.h"
 #include "memo_edit.h"
 #include "memo_text.h"
+#include "line_breaks.h"
 #include "memory_budget.h"
 
 #include "engine/engine.h"
-#include "line_breaks.h"
+#include "utf/code_points.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -23,11 +24,9 @@
 #include <sys/resource.h>
 #include <vector>
 
-namespace {
+using utf::View;
 
-std::u16string_view View(const QString& s) {
-    return {reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())};
-}
+namespace {
 
 long MinorFaults() {
     rusage usage{};
