@@ -9,10 +9,10 @@
 // the time, as it is when the user first translates.
 #include "bench_support.h"
 #include "fonts.h"
+#include "line_breaks.h"
 #include "main_window.h"
 #include "memo_edit.h"
 #include "memo_text.h"
-#include "line_breaks.h"
 #include "memory_budget.h"
 
 #include "engine/engine.h"
