@@ -6,8 +6,9 @@
 #include "utf/text_position.h"
 #include "utf/code_points.h"
 
-charset::Encoded EncodeForSave(QStringView text, QByteArrayView charset) {
-    charset::Encoded result = charset::EncodeText(text, charset);
+SavedText EncodeForSave(QStringView text, QByteArrayView charset) {
+    charset::Encoded encoded = charset::EncodeText(text, charset);
+    SavedText result{{}, std::move(encoded.body), encoded.unencodable};
     if (!result.unencodable && charset::IsUtf8(charset)) result.mark = QByteArray("\xEF\xBB\xBF");
     return result;
 }
@@ -15,7 +16,7 @@ charset::Encoded EncodeForSave(QStringView text, QByteArrayView charset) {
 void SaveTextFile(const QString& path, const QString& text) { SaveTextFile(path, text, charset::LocaleCharset()); }
 
 void SaveTextFile(const QString& path, const QString& text, QByteArrayView charset) {
-    const charset::Encoded encoded = EncodeForSave(text, charset);
+    const SavedText encoded = EncodeForSave(text, charset);
     if (encoded.unencodable) {
         const utf::TextPosition position =
             utf::PositionOf(utf::View(text), std::size_t(encoded.unencodable->index));

@@ -2,11 +2,7 @@
 #include "text_file_load.h"
 #include "text_file_save.h"
 
-#include "charset/encode.h"
-
 #include <QtTest>
-
-using charset::Encoded;
 
 namespace {
 
@@ -167,7 +163,7 @@ void FileTextTest::encode() {
     QFETCH(QByteArray, charset);
     QFETCH(QByteArray, mark);
     QFETCH(QByteArray, body);
-    const Encoded encoded = EncodeForSave(text, charset);
+    const SavedText encoded = EncodeForSave(text, charset);
     QVERIFY(!encoded.unencodable);
     QCOMPARE(encoded.mark, mark);
     QCOMPARE(encoded.body, body);
@@ -192,7 +188,7 @@ void FileTextTest::encode_refusesWhatTheCharsetCannotHold() {
     QFETCH(QByteArray, charset);
     QFETCH(qsizetype, index);
     QFETCH(uint, codePoint);
-    const Encoded encoded = EncodeForSave(text, charset);
+    const SavedText encoded = EncodeForSave(text, charset);
     QVERIFY(encoded.unencodable);
     QCOMPARE(encoded.unencodable->index, index);
     QCOMPARE(uint(encoded.unencodable->codePoint), codePoint);

@@ -15,7 +15,6 @@ struct Unencodable {
 };
 
 struct Encoded {
-    QByteArray mark;  // a byte-order mark to write first, when the caller wants one
     QByteArray body;
     std::optional<Unencodable> unencodable;  // set when the text cannot be saved as is
 };
