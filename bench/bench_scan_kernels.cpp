@@ -13,7 +13,7 @@
 
 namespace {
 
-using engine::detail::Utf8ScanResult;
+using engine::Utf8ScanResult;
 using Scan = Utf8ScanResult (*)(std::string_view, bool, char*) noexcept;
 
 std::size_t ScanAll(Scan scan, std::string_view text, char* out) {
@@ -35,7 +35,7 @@ std::size_t ScanAll(Scan scan, std::string_view text, char* out) {
 void Measure(const char* label, const std::string& text) {
     std::vector<char> out(2 * text.size() + 4);
     const double copy = bench::Fastest(10, [&] { std::memcpy(out.data(), text.data(), text.size()); });
-    const auto kernels = engine::detail::AvailableScanKernels();
+    const auto kernels = engine::AvailableScanKernels();
     const std::string forward(out.data(), ScanAll(kernels.front().forward, text, out.data()));
     const std::string reverse(out.data(), ScanAll(kernels.front().reverse, forward, out.data()));
     std::printf("%s: %.0f MB, memcpy %.1f ms\n", label, text.size() / 1e6, copy * 1e3);

@@ -7,8 +7,9 @@
 // pieces of a few bytes so that small inputs take it, must give the same.
 #include "error_text.h"
 #include "filter.h"
-#include "engine/combining_marks.h"
 #include "engine/scan_kernels.h"
+
+#include "combining_marks.h"
 
 #include <QList>
 #include <QString>
@@ -32,7 +33,7 @@ struct Outcome {
     QString error;
 };
 
-Outcome Run(int fd, bool reverse, qsizetype pieceSize, const engine::detail::ScanKernel& kernel,
+Outcome Run(int fd, bool reverse, qsizetype pieceSize, const engine::ScanKernel& kernel,
             const QByteArray& charset = "UTF-8", qsizetype parallelPieceSize = 0) {
     ::lseek(fd, 0, SEEK_SET);
     Collect sink;
@@ -58,7 +59,7 @@ int MemoryFile(const std::uint8_t* data, std::size_t size) {
 
 // The output before an error at "byte N" equals the translation of the first N bytes.
 void CheckCutAtError(const Outcome& outcome, const std::uint8_t* data, bool reverse,
-                     const engine::detail::ScanKernel& kernel, const QByteArray& charset) {
+                     const engine::ScanKernel& kernel, const QByteArray& charset) {
     if (!outcome.error.startsWith(QStringLiteral("byte "))) return;
     const qint64 offset = outcome.error.mid(5).section(u' ', 0, 0).toLongLong();
     const int fd = MemoryFile(data, std::size_t(offset));
@@ -71,14 +72,14 @@ void CheckCutAtError(const Outcome& outcome, const std::uint8_t* data, bool reve
     }
 }
 
-QString Translated16(const engine::detail::ScanKernel& kernel, bool reverse, const QString& text) {
+QString Translated16(const engine::ScanKernel& kernel, bool reverse, const QString& text) {
     const std::u16string_view in(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()));
     std::u16string out(2 * in.size(), u'\0');
     const auto r = (reverse ? kernel.reverse16 : kernel.forward16)(in, true, out.data());
     return QString::fromUtf16(out.data(), qsizetype(r.written));
 }
 
-QString Translated8(const engine::detail::ScanKernel& kernel, bool reverse, const QString& text) {
+QString Translated8(const engine::ScanKernel& kernel, bool reverse, const QString& text) {
     const QByteArray in = text.toUtf8();
     std::string out(2 * std::size_t(in.size()) + 4, '\0');
     const auto r = (reverse ? kernel.reverse : kernel.forward)(std::string_view(in.constData(), std::size_t(in.size())),
@@ -105,7 +106,7 @@ void CheckCanonicalEquivalence(const std::uint8_t* data, std::size_t size, bool 
     const QString decomposed = text.normalized(QString::NormalizationForm_D);
     if (!SyllablesAsNormalized(decomposed)) return;
     const QString composed = text.normalized(QString::NormalizationForm_C);
-    for (const engine::detail::ScanKernel& kernel : engine::detail::AvailableScanKernels()) {
+    for (const engine::ScanKernel& kernel : engine::AvailableScanKernels()) {
         const QString expected = Translated16(kernel, reverse, composed);
         const bool same16 = Translated16(kernel, reverse, decomposed).normalized(QString::NormalizationForm_C) == expected;
         const bool same8 = Translated8(kernel, reverse, decomposed).normalized(QString::NormalizationForm_C) == expected &&
@@ -127,10 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qsizetype pieceSize = (data[0] >> 1) + 1;
     const int fd = MemoryFile(data + 1, size - 1);
 
-    const auto kernels = engine::detail::AvailableScanKernels();
+    const auto kernels = engine::AvailableScanKernels();
     const Outcome reference = Run(fd, reverse, qsizetype(size) + 1, kernels.front());
     CheckCutAtError(reference, data + 1, reverse, kernels.front(), "UTF-8");
-    for (const engine::detail::ScanKernel& kernel : kernels) {
+    for (const engine::ScanKernel& kernel : kernels) {
         for (qsizetype piece : {pieceSize, qsizetype(size) + 1}) {
             const Outcome got = Run(fd, reverse, piece, kernel);
             if (got.out != reference.out || got.error != reference.error) {
@@ -141,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
     }
-    for (const engine::detail::ScanKernel& kernel : kernels) {
+    for (const engine::ScanKernel& kernel : kernels) {
         const qsizetype parallelPiece = (data[0] >> 4) + 4;
         const Outcome got = Run(fd, reverse, pieceSize, kernel, "UTF-8", parallelPiece);
         if (got.out != reference.out || got.error != reference.error) {
@@ -152,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const Outcome whole = Run(fd, reverse, qsizetype(size) + 1, kernels.front(), "Shift_JIS");
     CheckCutAtError(whole, data + 1, reverse, kernels.front(), "Shift_JIS");
-    for (const engine::detail::ScanKernel& kernel : kernels) {
+    for (const engine::ScanKernel& kernel : kernels) {
         const Outcome pieces = Run(fd, reverse, pieceSize, kernel, "Shift_JIS");
         if (pieces.out != whole.out || pieces.error != whole.error) {
             std::fprintf(stderr, "%.*s, Shift_JIS, pieces of %lld: differs from the scalar scan of the whole input\n",

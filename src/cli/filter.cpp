@@ -3,8 +3,8 @@
 #include "charset_hint.h"
 #include "parallel_translation.h"
 
+#include "engine/scan_kernels.h"
 #include "engine/stream_translator.h"
-#include "engine/utf8_scan.h"
 #include "reading/stream_reader.h"
 #include "charset/decode.h"
 #include "charset/locale_charset.h"
@@ -60,7 +60,7 @@ private:
 // The general way: decode to UTF-16, translate, encode. Serves every character set.
 class DecodingTranslator {
 public:
-    DecodingTranslator(charset::StreamDecoder decoder, bool reverse, const engine::detail::ScanKernel& kernel,
+    DecodingTranslator(charset::StreamDecoder decoder, bool reverse, const engine::ScanKernel& kernel,
                        Output& output, const QString& name, reading::KanjiReader* kana)
         : decoder_(std::move(decoder)),
           translator_(reverse ? engine::StreamTranslator::Direction::BJ : engine::StreamTranslator::Direction::JB,
@@ -156,18 +156,18 @@ private:
 // UTF-8 in and out, the usual case: translated as bytes, without decoding and encoding
 // every character. `input` is what was read already, from `offset` in the file on.
 void TranslateUtf8(Reader& reader, bool reverse, QByteArray input, qint64 offset, bool atEnd, Sink& sink,
-                   qsizetype pieceSize, const engine::detail::ScanKernel& kernel) {
+                   qsizetype pieceSize, const engine::ScanKernel& kernel) {
     const auto scan = reverse ? kernel.reverse : kernel.forward;
     QByteArray output;
     for (;;) {
         output.resize(2 * input.size() + 4);
-        const engine::detail::Utf8ScanResult r =
+        const engine::Utf8ScanResult r =
             scan(std::string_view(input.constData(), std::size_t(input.size())), atEnd, output.data());
         sink.Write(QByteArrayView(output.constData(), qsizetype(r.written)));
         input.remove(0, qsizetype(r.consumed));
         offset += qint64(r.consumed);
         if (r.invalid) {
-            const auto valid = engine::detail::ValidUtf8Prefix(std::string_view(input.constData(), std::size_t(input.size())));
+            const auto valid = engine::ValidUtf8Prefix(std::string_view(input.constData(), std::size_t(input.size())));
             throw UndecodableError(reader.name, offset + qint64(valid), "UTF-8");
         }
         if (atEnd) return;
@@ -241,7 +241,7 @@ void Translate(Reader& reader, bool reverse, const QByteArray& inputCharset, Out
     const charset::TextStart mark = charset::DetectTextStart(head, inputCharset);
     const bool utf8Input = mark.encoding == charset::Encoding::Utf8 ||
                            (mark.encoding == charset::Encoding::Locale && charset::IsUtf8(mark.charset));
-    const engine::detail::ScanKernel& kernel = options.kernel ? *options.kernel : engine::detail::ActiveScanKernel();
+    const engine::ScanKernel& kernel = options.kernel ? *options.kernel : engine::ActiveScanKernel();
     reading::KanjiReader* const kana = reverse ? nullptr : options.kana;
     // Readings need the text decoded, whatever its character set.
     if (utf8Input && charset::IsUtf8(output.charset()) && !kana) {

@@ -75,7 +75,7 @@ struct ParallelSystem {
 
 struct StreamOptions {
     qsizetype pieceSize = 64 * 1024;                  // how much is read at a time
-    const engine::detail::ScanKernel* kernel = nullptr;  // scan path; nullptr: the active one
+    const engine::ScanKernel* kernel = nullptr;  // scan path; nullptr: the active one
     // A regular UTF-8 file of at least four such pieces is translated on two threads;
     // 0: never.
     qsizetype parallelPieceSize = 512 * 1024;

@@ -212,9 +212,9 @@ int Main(int argc, char* argv[]) {
         return 1;
     }
     // A path forced by name must exist here: a silent fallback would mislead a benchmark.
-    if (const char* forced = std::getenv("MAZEKO_SCAN"); forced && *forced && !engine::detail::FindScanKernel(forced)) {
+    if (const char* forced = std::getenv("MAZEKO_SCAN"); forced && *forced && !engine::FindScanKernel(forced)) {
         QStringList names;
-        for (const auto& kernel : engine::detail::AvailableScanKernels()) names << QString::fromLatin1(kernel.name);
+        for (const auto& kernel : engine::AvailableScanKernels()) names << QString::fromLatin1(kernel.name);
         Complain(QCoreApplication::translate("mazeko-cli", "MAZEKO_SCAN: no scan path '%1' on this CPU (it has: %2)")
                      .arg(QString::fromLocal8Bit(forced), names.join(QStringLiteral(", "))));
         return 2;

@@ -121,9 +121,9 @@ QString HelpText() {
 
 QString VersionText() {
     QStringList available;
-    for (const auto& kernel : engine::detail::AvailableScanKernels()) available << QString::fromLatin1(kernel.name);
+    for (const auto& kernel : engine::AvailableScanKernels()) available << QString::fromLatin1(kernel.name);
     return QStringLiteral("%1 (mazeko) %2\nscan: %3 (this CPU: %4)\n")
-        .arg(kProgram, QStringLiteral(MAZEKO_VERSION), QString::fromLatin1(engine::detail::ActiveScanKernel().name),
+        .arg(kProgram, QStringLiteral(MAZEKO_VERSION), QString::fromLatin1(engine::ActiveScanKernel().name),
              available.join(QStringLiteral(", ")));
 }
 

@@ -1,6 +1,6 @@
 #include "parallel_translation.h"
 
-#include "engine/utf8_scan.h"
+#include "engine/scan_kernels.h"
 #include "files/error.h"
 #include "files/interrupt_cleanup.h"
 #include "files/posix_io.h"
@@ -95,16 +95,16 @@ void ReadPiece(const ParallelSystem& system, int fd, qint64 origin, qint64 k, qs
     }
 }
 
-void Translate(Piece& piece, bool reverse, const engine::detail::ScanKernel& kernel) {
+void Translate(Piece& piece, bool reverse, const engine::ScanKernel& kernel) {
     const auto scan = reverse ? kernel.reverse : kernel.forward;
     piece.output.resize(2 * piece.input.size() + 4);
     const std::string_view in(piece.input.constData(), std::size_t(piece.input.size()));
     // Cut after an ASCII byte, a piece ends as the text would: nothing waits for what follows.
-    const engine::detail::Utf8ScanResult r = scan(in, true, piece.output.data());
+    const engine::Utf8ScanResult r = scan(in, true, piece.output.data());
     piece.written = qsizetype(r.written);
     piece.invalidAt.reset();
     if (r.invalid)
-        piece.invalidAt = piece.start + qint64(r.consumed) + qint64(engine::detail::ValidUtf8Prefix(in.substr(r.consumed)));
+        piece.invalidAt = piece.start + qint64(r.consumed) + qint64(engine::ValidUtf8Prefix(in.substr(r.consumed)));
 }
 
 // The second thread, which runs one job. The job's exception comes back to Wait; without
@@ -225,7 +225,7 @@ struct Run {
     int fd;
     const QString& name;
     bool reverse;
-    const engine::detail::ScanKernel& kernel;
+    const engine::ScanKernel& kernel;
     qsizetype pieceSize;
     Sink& sink;
     ParallelProgress& progress;
@@ -259,7 +259,7 @@ void TranslateLane(Run& run, qint64 k) {
 // Two threads, each with every other piece: each reads, translates and writes its own,
 // the writes in order, so that one thread's copy into the output (the page cache, for a
 // file) runs beside the other's reading and translating.
-void TranslateInParallel(int fd, const QString& name, bool reverse, const engine::detail::ScanKernel& kernel,
+void TranslateInParallel(int fd, const QString& name, bool reverse, const engine::ScanKernel& kernel,
                          qsizetype pieceSize, Sink& sink, ParallelProgress& progress, const ParallelSystem& system) {
     Run run{system, fd, name, reverse, kernel, pieceSize, sink, progress, {}, progress.reached, FileState(fd)};
     std::optional<Worker> worker;

@@ -23,7 +23,7 @@ struct ParallelProgress {
 // on where a piece starts, or it changed without growing) fails with Cause::Changed before
 // the first piece they do not agree on. Throws as TranslateStream does; `progress` then
 // still says how far the output went.
-void TranslateInParallel(int fd, const QString& name, bool reverse, const engine::detail::ScanKernel& kernel,
+void TranslateInParallel(int fd, const QString& name, bool reverse, const engine::ScanKernel& kernel,
                          qsizetype pieceSize, Sink& sink, ParallelProgress& progress,
                          const ParallelSystem& system = {});
 

@@ -1,6 +1,6 @@
-#include "engine.h"
+#include "engine/engine.h"
 
-#include "scan_kernels.h"
+#include "engine/scan_kernels.h"
 
 #include <algorithm>
 
@@ -13,13 +13,13 @@ namespace {
 constexpr std::size_t kSlice = 4096;
 
 std::u16string Translate(std::u16string_view text, std::size_t growth,
-                         detail::ScanResult (*scan)(std::u16string_view, bool, char16_t*) noexcept) {
+                         ScanResult (*scan)(std::u16string_view, bool, char16_t*) noexcept) {
     std::u16string out;
     out.reserve(text.size() * growth);
     char16_t buffer[2 * kSlice];
     while (!text.empty()) {
         const std::u16string_view slice = text.substr(0, kSlice);
-        const detail::ScanResult r = scan(slice, slice.size() == text.size(), buffer);
+        const ScanResult r = scan(slice, slice.size() == text.size(), buffer);
         out.append(buffer, r.written);
         text.remove_prefix(r.consumed);
     }
@@ -29,11 +29,11 @@ std::u16string Translate(std::u16string_view text, std::size_t growth,
 }  // namespace
 
 std::u16string TranslateJB(std::u16string_view text) {
-    return Translate(text, 2, detail::ActiveScanKernel().forward16);
+    return Translate(text, 2, ActiveScanKernel().forward16);
 }
 
 std::u16string TranslateBJ(std::u16string_view text) {
-    return Translate(text, 1, detail::ActiveScanKernel().reverse16);
+    return Translate(text, 1, ActiveScanKernel().reverse16);
 }
 
 }  // namespace engine

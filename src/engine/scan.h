@@ -1,16 +1,12 @@
 #pragma once
 
-#include <cstddef>
+#include "engine/scan_kernels.h"
+
 #include <string_view>
 
 // The translations as scans over one piece of a text, shared by the whole-text functions
 // and the chunked translator, so the rules live in one place.
 namespace engine::detail {
-
-struct ScanResult {
-    std::size_t consumed;  // input units translated
-    std::size_t written;   // output units produced
-};
 
 // Forward scan. `out` must hold 2 * text.size() units. When `atEnd` is false the text
 // continues after `text`, and its last unit is left unconsumed when it is a kana that

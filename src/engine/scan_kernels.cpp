@@ -1,15 +1,20 @@
-#include "scan_kernels.h"
+#include "engine/scan_kernels.h"
 
+#include "scan.h"
 #include "scan_avx512.h"
+#include "utf8_scan.h"
 #include "utf8_scan_avx2.h"
 #include "utf8_scan_avx512.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <vector>
 
-namespace engine::detail {
+namespace engine {
 
 namespace {
+
+using namespace detail;
 
 // A vector kernel joins the list only where it beats the scalar scan on the benchmark's
 // texts (bench/README.md); the list is ordered from slowest to fastest.
@@ -29,6 +34,17 @@ std::vector<ScanKernel> Detect() {
     return kernels;
 }
 
+// Resolved once, from MAZEKO_SCAN, at the first use; ForceScanKernel replaces it.
+std::atomic<const ScanKernel*>& Active() {
+    static std::atomic<const ScanKernel*> active = [] {
+        const char* forced = std::getenv("MAZEKO_SCAN");
+        if (forced && *forced)
+            if (const ScanKernel* kernel = FindScanKernel(forced)) return kernel;
+        return &AvailableScanKernels().back();
+    }();
+    return active;
+}
+
 }  // namespace
 
 std::span<const ScanKernel> AvailableScanKernels() {
@@ -42,14 +58,13 @@ const ScanKernel* FindScanKernel(std::string_view name) {
     return nullptr;
 }
 
-const ScanKernel& ActiveScanKernel() {
-    static const ScanKernel& active = [] () -> const ScanKernel& {
-        const char* forced = std::getenv("MAZEKO_SCAN");
-        if (forced && *forced)
-            if (const ScanKernel* kernel = FindScanKernel(forced)) return *kernel;
-        return AvailableScanKernels().back();
-    }();
-    return active;
+const ScanKernel& ActiveScanKernel() { return *Active().load(std::memory_order_acquire); }
+
+bool ForceScanKernel(std::string_view name) {
+    const ScanKernel* kernel = FindScanKernel(name);
+    if (!kernel) return false;
+    Active().store(kernel, std::memory_order_release);
+    return true;
 }
 
-}  // namespace engine::detail
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "stream_translator.h"
+#include "engine/stream_translator.h"
 
 #include "combining_marks.h"
 
@@ -8,11 +8,11 @@ namespace engine {
 
 namespace {
 
-detail::ScanResult Scan(detail::ScanResult (*scan)(std::u16string_view, bool, char16_t*) noexcept,
+ScanResult Scan(ScanResult (*scan)(std::u16string_view, bool, char16_t*) noexcept,
                         std::u16string_view text, bool atEnd, std::u16string& out) {
     const std::size_t before = out.size();
     out.resize(before + 2 * text.size());
-    const detail::ScanResult r = scan(text, atEnd, out.data() + before);
+    const ScanResult r = scan(text, atEnd, out.data() + before);
     out.resize(before + r.written);
     return r;
 }
@@ -27,7 +27,7 @@ void StreamTranslator::Feed(std::u16string_view piece, std::u16string& out) {
         const std::size_t take = std::min(piece.size(), std::size_t(2 * marks::kMaxMarks + 8));
         const std::size_t waiting = pending_.size();
         pending_.append(piece.substr(0, take));
-        const detail::ScanResult r = Scan(scan_, pending_, false, out);
+        const ScanResult r = Scan(scan_, pending_, false, out);
         if (r.consumed < waiting) {
             // Still undecided: the piece was short, or all marks.
             if (take == piece.size()) {
@@ -38,7 +38,7 @@ void StreamTranslator::Feed(std::u16string_view piece, std::u16string& out) {
             std::u16string text = pending_.substr(r.consumed, waiting - r.consumed);
             text.append(piece);
             pending_.clear();
-            const detail::ScanResult whole = Scan(scan_, text, false, out);
+            const ScanResult whole = Scan(scan_, text, false, out);
             pending_.assign(std::u16string_view(text).substr(whole.consumed));
             return;
         }
@@ -46,7 +46,7 @@ void StreamTranslator::Feed(std::u16string_view piece, std::u16string& out) {
         pending_.clear();
         if (piece.empty()) return;
     }
-    const detail::ScanResult r = Scan(scan_, piece, false, out);
+    const ScanResult r = Scan(scan_, piece, false, out);
     pending_.assign(piece.substr(r.consumed));
 }
 

@@ -1,17 +1,12 @@
 #pragma once
 
-#include <cstddef>
+#include "engine/scan_kernels.h"
+
 #include <string_view>
 
 // The translations straight on UTF-8, for text that is UTF-8 on both sides: the same rules
 // and tables as the UTF-16 scans, without decoding and encoding every character.
 namespace engine::detail {
-
-struct Utf8ScanResult {
-    std::size_t consumed;  // input bytes translated
-    std::size_t written;   // output bytes produced
-    bool invalid;          // stopped before a byte sequence that is not valid UTF-8
-};
 
 // `out` must hold 2 * bytes.size() + 4 bytes. Unless `atEnd`, the last code point is left
 // unconsumed when what follows can still change its translation (as in the UTF-16 scans),
@@ -19,10 +14,6 @@ struct Utf8ScanResult {
 // `consumed` at the invalid sequence, having written the valid text before it as it would
 // at the end of the input.
 Utf8ScanResult ScanJBUtf8(std::string_view bytes, bool atEnd, char* out) noexcept;
-
-// The length of the longest prefix made of whole, valid UTF-8 sequences: where the first
-// invalid or cut-off sequence starts.
-std::size_t ValidUtf8Prefix(std::string_view bytes) noexcept;
 Utf8ScanResult ScanBJUtf8(std::string_view bytes, bool atEnd, char* out) noexcept;
 
 }  // namespace engine::detail

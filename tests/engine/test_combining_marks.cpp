@@ -2,11 +2,12 @@
 // insertion after the mark, and loses a b-row kana written there, on every scan path, in
 // every way the text can be cut; the engine's mark and composition tables agree with Qt's.
 #include "test_support.h"
-#include "engine/combining_marks.h"
 #include "engine/engine.h"
-#include "engine/kana_table.h"
 #include "engine/scan_kernels.h"
 #include "engine/stream_translator.h"
+
+#include "combining_marks.h"
+#include "kana_table.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -16,7 +17,7 @@
 
 using namespace test_support;
 using engine::StreamTranslator;
-using engine::detail::ScanKernel;
+using engine::ScanKernel;
 
 namespace {
 
@@ -69,7 +70,7 @@ std::string Utf8(const ScanKernel& kernel, bool forward, const std::string& text
 // cut anywhere, one unit at a time, and inside longer text where it starts at every offset
 // of a vector block.
 void CheckEveryPath(bool forward, const QString& input, const QString& expected) {
-    const auto kernels = engine::detail::AvailableScanKernels();
+    const auto kernels = engine::AvailableScanKernels();
     const std::u16string in16 = U16(input), expected16 = U16(expected);
     const std::string in8 = input.toStdString(), expected8 = expected.toStdString();
     QCOMPARE(Q(forward ? engine::TranslateJB(in16) : engine::TranslateBJ(in16)), expected);
@@ -246,7 +247,7 @@ void CombiningMarksTest::decomposedText_translatesAsComposed() {
         const auto translate = forward ? engine::TranslateJB : engine::TranslateBJ;
         const QString composed = Nfc(text);
         QCOMPARE(Nfc(Q(translate(U16(decomposed)))), Q(translate(U16(composed))));
-        for (const ScanKernel& kernel : engine::detail::AvailableScanKernels()) {
+        for (const ScanKernel& kernel : engine::AvailableScanKernels()) {
             QCOMPARE(Nfc(QString::fromStdString(Utf8(kernel, forward, decomposed.toStdString(), {}))),
                      Q(translate(U16(composed))));
             QCOMPARE(Nfc(Q(Whole16(kernel, forward, U16(decomposed)))), Q(translate(U16(composed))));

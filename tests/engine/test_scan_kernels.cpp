@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-using engine::detail::ScanKernel;
-using engine::detail::Utf8ScanResult;
+using engine::ScanKernel;
+using engine::Utf8ScanResult;
 using ScanFunction = Utf8ScanResult (*)(std::string_view, bool, char*) noexcept;
 
 namespace {
@@ -88,7 +88,7 @@ void ScanKernelsTest::randomText_inPieces_matchesScalarWhole() {
     const std::vector<std::string> invalid = {"\xFF", "\xE3\x81", "\xC0\xAF", "\xED\xA0\x80", "\xE0\x80\x80", "\x81"};
     std::vector<std::string> pieces;
     for (const QString& piece : alphabet) pieces.push_back(piece.toStdString());
-    const auto kernels = engine::detail::AvailableScanKernels();
+    const auto kernels = engine::AvailableScanKernels();
     QRandomGenerator rng(20261215);
     for (int round = 0; round < 400; ++round) {
         std::string text;
@@ -125,9 +125,9 @@ void ScanKernelsTest::randomUtf16_inPieces_matchesScalarWhole() {
                                                 u"ん", u"ヴ", u"ゔ", u"ゟ", u"ヿ", u"\u303F", u"\u3100", u"漢", u"a",
                                                 u"\n", u"\U0001F600", u"\xD800", u"\xDC00", u"abcdefghijklmnopqrstuvwxyz0123456789",
                                                 u"\u3099", u"\u309A", u"\u0301", u"\U000E0100", u"は"};
-    const auto kernels = engine::detail::AvailableScanKernels();
+    const auto kernels = engine::AvailableScanKernels();
     using Direction = engine::StreamTranslator::Direction;
-    const auto translate = [](Direction direction, const engine::detail::ScanKernel& kernel, std::u16string_view text,
+    const auto translate = [](Direction direction, const engine::ScanKernel& kernel, std::u16string_view text,
                               const std::vector<std::size_t>& sizes) {
         engine::StreamTranslator translator(direction, kernel);
         std::u16string out;
@@ -149,7 +149,7 @@ void ScanKernelsTest::randomUtf16_inPieces_matchesScalarWhole() {
             sizes.push_back(rng.bounded(4) == 0 ? rng.bounded(1, 8) : rng.bounded(1, 400));
         for (const Direction direction : {Direction::JB, Direction::BJ}) {
             const std::u16string reference = translate(direction, kernels.front(), text, {});
-            for (const engine::detail::ScanKernel& kernel : kernels) {
+            for (const engine::ScanKernel& kernel : kernels) {
                 const QByteArray where = QByteArray(kernel.name.data(), qsizetype(kernel.name.size())) +
                                          (direction == Direction::JB ? " forward: " : " reverse: ") +
                                          QString::fromStdU16String(text).toUtf8().toHex(' ');
@@ -168,8 +168,8 @@ void ScanKernelsTest::everyKanaBlockCharacter_matchesScalar() {
     for (char16_t c = 0x3000; c < 0x3140; ++c)
         for (const char16_t other : {u'ば', u'バ', u'ぁ', u'ァ', u'か', u'ー', c, u'a'}) text += {c, other, c};
     const std::string utf8 = QString::fromStdU16String(text).toStdString();
-    const auto kernels = engine::detail::AvailableScanKernels();
-    for (const engine::detail::ScanKernel& kernel : kernels) {
+    const auto kernels = engine::AvailableScanKernels();
+    for (const engine::ScanKernel& kernel : kernels) {
         for (const bool forward : {true, false}) {
             const auto scan = forward ? kernel.forward : kernel.reverse;
             const auto reference = forward ? kernels.front().forward : kernels.front().reverse;

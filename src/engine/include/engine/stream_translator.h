@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scan_kernels.h"
+#include "engine/scan_kernels.h"
 
 #include <string>
 #include <string_view>
@@ -14,7 +14,7 @@ public:
     enum class Direction { JB, BJ };
 
     // `kernel`: the scan path (tests compare them), the active one by default.
-    explicit StreamTranslator(Direction direction, const detail::ScanKernel& kernel = detail::ActiveScanKernel())
+    explicit StreamTranslator(Direction direction, const ScanKernel& kernel = ActiveScanKernel())
         : scan_(direction == Direction::JB ? kernel.forward16 : kernel.reverse16) {}
 
     // Appends to `out` the translation of everything `piece` decides. Its end waits for the
@@ -26,7 +26,7 @@ public:
     void Finish(std::u16string& out);
 
 private:
-    detail::ScanResult (*scan_)(std::u16string_view, bool, char16_t*) noexcept;
+    ScanResult (*scan_)(std::u16string_view, bool, char16_t*) noexcept;
     std::u16string pending_;  // the end of the last piece, still waiting
 };
 
