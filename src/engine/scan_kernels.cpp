@@ -1,7 +1,7 @@
 #include "engine/scan_kernels.h"
 
-#include "scan.h"
-#include "scan_avx512.h"
+#include "utf16_scan.h"
+#include "utf16_scan_avx512.h"
 #include "utf8_scan.h"
 #include "utf8_scan_avx2.h"
 #include "utf8_scan_avx512.h"

@@ -5,7 +5,7 @@
 
 #include "kana_table.h"
 #include "mark_scan.h"
-#include "scan.h"
+#include "utf16_scan.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

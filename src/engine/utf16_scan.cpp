@@ -1,6 +1,6 @@
-#include "scan.h"
+#include "utf16_scan.h"
 
-#include "scan_steps.h"
+#include "utf16_scan_steps.h"
 
 namespace engine::detail {
 

@@ -1,9 +1,9 @@
 // Built with AVX-512 BW and VBMI2, and called only where the CPU has them
 // (scan_kernels.cpp).
-#include "scan_avx512.h"
+#include "utf16_scan_avx512.h"
 
 #include "brow_runs.h"
-#include "scan_steps.h"
+#include "utf16_scan_steps.h"
 
 #include <immintrin.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scan.h"
+#include "utf16_scan.h"
 
 // The UTF-16 scans with AVX-512 BW and VBMI2 (x86-64): the scalar scans' results, unit for
 // unit, for CPUs that have them; see scan_kernels.h.
