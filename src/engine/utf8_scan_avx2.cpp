@@ -1,11 +1,10 @@
 // Built with AVX2 and BMI2, and called only where the CPU has them (scan_kernels.cpp).
 #include "utf8_scan_avx2.h"
 
-#include <cassert>
-
-#include "utf8_block_masks.h"
+#include "utf8_scan_driver.h"
 
 #include <array>
+#include <cassert>
 
 namespace engine::detail {
 
@@ -370,43 +369,26 @@ inline bool AsciiBlock(State& s, const unsigned char* in, char* out) noexcept {
     return true;
 }
 
-template <bool Forward>
-Utf8ScanResult Scan(std::string_view text, bool atEnd, char* out) noexcept {
-    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    State s;
-    // Two blocks ahead: every load and the output of a block stay inside the buffers.
-    while (s.i + 2 * kBlock + 4 <= n) {
-        if (AsciiBlock<Forward>(s, in, out)) continue;
-        if constexpr (Forward) {
-            if (s.i >= 2 && ForwardBlock(s, in, out)) continue;
-        } else {
-            if (ReverseBlock(s, in, out)) continue;
-        }
-        if (!Steps<Forward>(in, n, s.i + kBlock, out, s)) return Stop<Forward>(s, in, n, atEnd, out, true);
-        if (s.marked) return Stop<Forward>(s, in, n, atEnd, out, false);
+// The block step of the shared scan (utf8_scan_driver.h).
+struct Avx2Blocks {
+    template <bool Forward>
+    [[gnu::always_inline]] static bool TakeBlock(State& s, const unsigned char* in, char* out) noexcept {
+        if (AsciiBlock<Forward>(s, in, out)) return true;
+        if constexpr (Forward)
+            return s.i >= 2 && ForwardBlock(s, in, out);
+        else
+            return ReverseBlock(s, in, out);
     }
-    return ScanFrom<Forward>(text, atEnd, out, s);
-}
-
-// Leaves the registers' upper halves clean: GCC emits no vzeroupper for these kernels, and
-// after them every legacy SSE instruction (the system's hash, Qt's string code) ran up to
-// four times slower.
-template <bool Forward>
-Utf8ScanResult ScanAndClean(std::string_view text, bool atEnd, char* out) noexcept {
-    const Utf8ScanResult r = Scan<Forward>(text, atEnd, out);
-    _mm256_zeroupper();
-    return r;
-}
+};
 
 }  // namespace
 
 Utf8ScanResult ScanJBUtf8Avx2(std::string_view text, bool atEnd, char* out) noexcept {
-    return ScanAndClean<true>(text, atEnd, out);
+    return ScanWithKernel<Avx2Blocks, true>(text, atEnd, out);
 }
 
 Utf8ScanResult ScanBJUtf8Avx2(std::string_view text, bool atEnd, char* out) noexcept {
-    return ScanAndClean<false>(text, atEnd, out);
+    return ScanWithKernel<Avx2Blocks, false>(text, atEnd, out);
 }
 
 }  // namespace engine::detail

@@ -2,7 +2,7 @@
 // (scan_kernels.cpp).
 #include "utf8_scan_avx512.h"
 
-#include "utf8_block_masks.h"
+#include "utf8_scan_driver.h"
 
 #include <array>
 
@@ -229,50 +229,33 @@ inline void AsciiBlock(State& s, __m512i bytes, char* out) noexcept {
     s.i += kBlock;
 }
 
-template <bool Forward>
-Utf8ScanResult Scan(std::string_view text, bool atEnd, char* out) noexcept {
-    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    State s;
-    // Two blocks ahead: every load and the output of a block stay inside the buffers.
-    while (s.i + 2 * kBlock + 4 <= n) {
+// The block step of the shared scan (utf8_scan_driver.h).
+struct Avx512Blocks {
+    template <bool Forward>
+    [[gnu::always_inline]] static bool TakeBlock(State& s, const unsigned char* in, char* out) noexcept {
         const __m512i bytes = Load(in + s.i);
         if (_mm512_movepi8_mask(bytes) == 0) {
             AsciiBlock<Forward>(s, bytes, out);
-            continue;
+            return true;
         }
         Block b;
-        if (Classify(in + s.i, bytes, b)) {
-            if constexpr (Forward)
-                ForwardBlock(s, in + s.i, b, out);
-            else
-                ReverseBlock(s, b, out);
-            continue;
-        }
-        if (!Steps<Forward>(in, n, s.i + kBlock, out, s)) return Stop<Forward>(s, in, n, atEnd, out, true);
-        if (s.marked) return Stop<Forward>(s, in, n, atEnd, out, false);
+        if (!Classify(in + s.i, bytes, b)) return false;
+        if constexpr (Forward)
+            ForwardBlock(s, in + s.i, b, out);
+        else
+            ReverseBlock(s, b, out);
+        return true;
     }
-    return ScanFrom<Forward>(text, atEnd, out, s);
-}
-
-// Leaves the registers' upper halves clean: GCC emits no vzeroupper for these kernels, and
-// after them every legacy SSE instruction (the system's hash, Qt's string code) ran up to
-// four times slower.
-template <bool Forward>
-Utf8ScanResult ScanAndClean(std::string_view text, bool atEnd, char* out) noexcept {
-    const Utf8ScanResult r = Scan<Forward>(text, atEnd, out);
-    _mm256_zeroupper();
-    return r;
-}
+};
 
 }  // namespace
 
 Utf8ScanResult ScanJBUtf8Avx512(std::string_view text, bool atEnd, char* out) noexcept {
-    return ScanAndClean<true>(text, atEnd, out);
+    return ScanWithKernel<Avx512Blocks, true>(text, atEnd, out);
 }
 
 Utf8ScanResult ScanBJUtf8Avx512(std::string_view text, bool atEnd, char* out) noexcept {
-    return ScanAndClean<false>(text, atEnd, out);
+    return ScanWithKernel<Avx512Blocks, false>(text, atEnd, out);
 }
 
 }  // namespace engine::detail
