@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utf/code_points.h"
+
 #include <array>
 #include <cstddef>
 
@@ -119,7 +121,7 @@ inline constexpr unsigned kMaxMarks = 30;
 
 // The UTF-16 unit a character begins with: itself, or its first surrogate.
 constexpr unsigned FirstUnit(char32_t c) {
-    return c < 0x10000 ? unsigned(c) : 0xD800u + ((unsigned(c) - 0x10000u) >> 10);
+    return utf::Utf16Length(c) == 1 ? unsigned(c) : unsigned(utf::HighSurrogateOf(c));
 }
 
 // For the fast scans: whether a UTF-16 unit may be a mark, or the first half of one, told

@@ -10,6 +10,8 @@
 #include "combining_marks.h"
 #include "kana_table.h"
 
+#include "utf/code_points.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -71,10 +73,10 @@ struct Utf16Units {
     // its end). Unpaired surrogates are characters of their own, as in the other scans.
     static int Decode(const char16_t* p, std::size_t available, bool atEnd, char32_t& c) noexcept {
         const char16_t u = p[0];
-        if (u >= 0xD800 && u < 0xDC00) {
+        if (utf::IsHighSurrogate(u)) {
             if (available == 1 && !atEnd) return 0;
-            if (available > 1 && p[1] >= 0xDC00 && p[1] < 0xE000) {
-                c = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(p[1]) - 0xDC00);
+            if (available > 1 && utf::IsLowSurrogate(p[1])) {
+                c = utf::FromSurrogates(u, p[1]);
                 return 2;
             }
         }
@@ -86,13 +88,11 @@ struct Utf16Units {
     }
 };
 
-// DecodeUtf8: the UTF-8 decoder of the including file (utf8_scan_steps.h).
-template <int (*DecodeUtf8)(const unsigned char*, std::size_t, char32_t&) noexcept>
 struct Utf8Units {
     using Unit = char;
     // -1 for an invalid sequence, and for one cut off at the end of the input.
     static int Decode(const char* p, std::size_t available, bool atEnd, char32_t& c) noexcept {
-        const int length = DecodeUtf8(reinterpret_cast<const unsigned char*>(p), available, c);
+        const int length = utf::DecodeUtf8(reinterpret_cast<const unsigned char*>(p), available, c);
         return length == 0 && atEnd ? -1 : length;
     }
     static void Insert(char* out, std::size_t& o, unsigned k) noexcept {

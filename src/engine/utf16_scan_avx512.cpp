@@ -5,6 +5,8 @@
 #include "brow_runs.h"
 #include "utf16_scan_steps.h"
 
+#include "utf/code_points.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
@@ -70,6 +72,9 @@ struct MarkRanges {
     std::array<std::uint16_t, 32> from{}, count{};
 };
 
+constexpr char16_t kSelectorsLead = utf::HighSurrogateOf(0xE0100);
+static_assert(utf::HighSurrogateOf(0xE01EF) == kSelectorsLead);
+
 constexpr MarkRanges kMarkRanges = [] {
     MarkRanges t{};
     std::array<unsigned, 32> low{}, high{};
@@ -78,7 +83,7 @@ constexpr MarkRanges kMarkRanges = [] {
         for (char32_t c = r.first; c <= r.last; ++c) {
             if (c == marks::kVoiced || c == marks::kSemiVoiced) continue;
             const unsigned unit = marks::FirstUnit(c);
-            if (unit == 0xDB40) continue;
+            if (unit == kSelectorsLead) continue;
             low[unit >> 11] = std::min(low[unit >> 11], unit);
             high[unit >> 11] = std::max(high[unit >> 11], unit);
         }
@@ -96,7 +101,7 @@ inline std::uint32_t MayBeMarksOutsideKana(__m512i units) {
     const __m512i from = _mm512_maskz_permutexvar_epi16(~0u, run, Load(kMarkRanges.from.data()));
     const __m512i count = _mm512_maskz_permutexvar_epi16(~0u, run, Load(kMarkRanges.count.data()));
     return _mm512_cmplt_epu16_mask(_mm512_sub_epi16(units, from), count) |
-           _mm512_cmpeq_epi16_mask(units, Units(0xDB40));
+           _mm512_cmpeq_epi16_mask(units, Units(kSelectorsLead));
 }
 
 // Indexes that lay out 16 units of a block, each followed by its insertion (second source).

@@ -2,6 +2,8 @@
 
 #include "utf8_scan_steps.h"
 
+#include "utf/code_points.h"
+
 namespace engine {
 
 std::size_t ValidUtf8Prefix(std::string_view bytes) noexcept {
@@ -9,7 +11,7 @@ std::size_t ValidUtf8Prefix(std::string_view bytes) noexcept {
     std::size_t i = 0;
     while (i < bytes.size()) {
         char32_t cp;
-        const int length = detail::Decode(p + i, bytes.size() - i, cp);
+        const int length = utf::DecodeUtf8(p + i, bytes.size() - i, cp);
         if (length <= 0) break;
         i += std::size_t(length);
     }

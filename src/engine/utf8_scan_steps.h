@@ -10,6 +10,8 @@
 #include "mark_scan.h"
 #include "utf8_scan.h"
 
+#include "utf/code_points.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -24,42 +26,6 @@ namespace {
 using kana::Index;
 
 constexpr std::size_t kWindow = 16;
-
-// Length of the valid UTF-8 sequence at `p` and its code point; 0 when the bytes end
-// before the sequence does, -1 when it is invalid (as a strict decoder judges: no
-// overlong forms, no surrogates, nothing above U+10FFFF).
-inline int Decode(const unsigned char* p, std::size_t available, char32_t& cp) noexcept {
-    const unsigned char b = p[0];
-    int length;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (b < 0x80) {
-        cp = b;
-        return 1;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-        length = 2;
-        cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        length = 3;
-        cp = b & 0x0F;
-        if (b == 0xE0) low = 0xA0;
-        if (b == 0xED) high = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        length = 4;
-        cp = b & 0x07;
-        if (b == 0xF0) low = 0x90;
-        if (b == 0xF4) high = 0x8F;
-    } else {
-        return -1;
-    }
-    for (int k = 1; k < length; ++k) {
-        if (std::size_t(k) >= available) return 0;
-        const unsigned char c = p[k];
-        if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return -1;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    return length;
-}
 
 inline bool AllAscii(const unsigned char* p) noexcept {
 #if defined(__SSE2__)
@@ -95,7 +61,7 @@ inline char32_t ThreeByteCodePoint(std::uint32_t w) noexcept {
 }
 
 // 1 or 0, to be combined with & without a branch.
-inline unsigned ValidThreeByte(char32_t cp) noexcept { return unsigned(cp >= 0x800) & unsigned((cp < 0xD800) | (cp > 0xDFFF)); }
+inline unsigned ValidThreeByte(char32_t cp) noexcept { return unsigned(cp >= 0x800) & unsigned(!utf::IsSurrogate(cp)); }
 
 // The code point of a valid three-byte sequence in the low bytes of `w` (the whole kana
 // block and most of Japanese text), or of a single ASCII byte; 0 for anything else.
@@ -194,9 +160,8 @@ template <bool Forward>
 inline Utf8ScanResult Stop(State s, const unsigned char* in, std::size_t n, bool atEnd, char* out,
                            bool invalid) noexcept {
     if (s.marked) {
-        using Units = Utf8Units<Decode>;
-        const MarkScanResult r = Forward ? MarkScanJB<Units>(reinterpret_cast<const char*>(in), n, atEnd, out)
-                                         : MarkScanBJ<Units>(reinterpret_cast<const char*>(in), n, atEnd, out);
+        const MarkScanResult r = Forward ? MarkScanJB<Utf8Units>(reinterpret_cast<const char*>(in), n, atEnd, out)
+                                         : MarkScanBJ<Utf8Units>(reinterpret_cast<const char*>(in), n, atEnd, out);
         return {r.consumed, r.written, r.invalid};
     }
     if (invalid) {
@@ -216,7 +181,7 @@ inline Utf8ScanResult Stop(State s, const unsigned char* in, std::size_t n, bool
         // A b-row kana, or a は that a voicing mark would make one, after a kana it can pair
         // with.
         char32_t last = 0;
-        Decode(in + start, s.i - start, last);
+        utf::DecodeUtf8(in + start, s.i - start, last);
         const unsigned k = KanaIndex(last);
         if (s.pairedBefore & kana::kIsBrow[kana::kWithVoiced[k]]) {
             // The kana before was kept; the last code point was written unless it was dropped.
@@ -263,7 +228,7 @@ inline bool Steps(const unsigned char* in, std::size_t n, std::size_t limit, cha
             continue;
         }
         char32_t other;
-        const int otherLength = Decode(in + s.i, n - s.i, other);
+        const int otherLength = utf::DecodeUtf8(in + s.i, n - s.i, other);
         if (otherLength < 0) return false;
         s = Take<Forward>(s, out, kana::kBlockSize, w, otherLength, marks::IsMark(other));
     }
@@ -278,7 +243,7 @@ Utf8ScanResult ScanFrom(std::string_view text, bool atEnd, char* out, State s) n
     if (!Steps<Forward>(in, n, n, out, s)) return Stop<Forward>(s, in, n, atEnd, out, true);
     while (s.i < n) {
         char32_t cp;
-        const int length = Decode(in + s.i, n - s.i, cp);
+        const int length = utf::DecodeUtf8(in + s.i, n - s.i, cp);
         if (length <= 0) return Stop<Forward>(s, in, n, atEnd, out, length < 0 || atEnd);
         std::uint32_t w = 0;
         std::memcpy(&w, in + s.i, std::size_t(length));
