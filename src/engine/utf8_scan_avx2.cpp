@@ -374,10 +374,15 @@ struct Avx2Blocks {
     template <bool Forward>
     [[gnu::always_inline]] static bool TakeBlock(State& s, const unsigned char* in, char* out) noexcept {
         if (AsciiBlock<Forward>(s, in, out)) return true;
-        if constexpr (Forward)
-            return s.i >= 2 && ForwardBlock(s, in, out);
-        else
+        if constexpr (Forward) {
+            // Not at the text's start, where the lookups two bytes back would read before it:
+            // once a text, and marked so, or GCC lays the scalar steps across the loop's path.
+            if (s.i < 2) [[unlikely]]
+                return false;
+            return ForwardBlock(s, in, out);
+        } else {
             return ReverseBlock(s, in, out);
+        }
     }
 };
 
