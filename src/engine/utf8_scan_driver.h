@@ -7,8 +7,9 @@
 //     template <bool Forward> [[gnu::always_inline]] static bool TakeBlock(State& s, const unsigned char* in, char* out) noexcept;
 // which translates the block at s.i and moves s past it, or returns false and leaves s as
 // it was. Always inlined: called, it would take the state out of registers at every block,
-// and GCC declines to inline a step that large into the loop. Internal, and in an unnamed namespace for the same reason as utf8_scan_steps.h;
-// included only by files built for a CPU with AVX2 and BMI2.
+// and GCC declines to inline a step that large into the loop. Internal, and in an unnamed
+// namespace for the same reason as utf8_scan_steps.h; included only by files built for a
+// CPU with AVX2 and BMI2.
 
 #include "utf8_block_masks.h"
 
