@@ -141,13 +141,9 @@ void KanjiReader::walkPiece(std::u16string_view piece, bool unread, OnWord&& onW
 
 void KanjiReader::Read(std::u16string_view text, std::u16string& out) {
     out.reserve(out.size() + text.size());
-    std::size_t copied = 0;
-    walk(text, false, [&](Word&& word) {
-        out += text.substr(copied, word.start - copied);
-        out += word.reading;
-        copied = word.end();
-    });
-    out += text.substr(copied);
+    ReadingsWriter writer(text, out);
+    walk(text, false, [&](Word&& word) { writer.Replace(word); });
+    writer.CopyTo(text.size());
 }
 
 std::vector<Word> KanjiReader::Words(std::u16string_view text, bool unread) {
@@ -157,13 +153,9 @@ std::vector<Word> KanjiReader::Words(std::u16string_view text, bool unread) {
 }
 
 std::size_t KanjiReader::ReadLongRunHead(std::u16string_view run, std::u16string& out) {
-    std::size_t copied = 0;
-    const std::size_t head = walkLongRunHead(run, false, [&](Word&& word) {
-        out += run.substr(copied, word.start - copied);
-        out += word.reading;
-        copied = word.end();
-    });
-    out += run.substr(copied, head - copied);
+    ReadingsWriter writer(run, out);
+    const std::size_t head = walkLongRunHead(run, false, [&](Word&& word) { writer.Replace(word); });
+    writer.CopyTo(head);
     return head;
 }
 
