@@ -17,9 +17,9 @@ QString ErrorReason(const charset::Error& error);
 QString ErrorLine(const files::Error& error);
 QString ErrorLine(const charset::Error& error);
 
-// The one line for any failure: a file's or a charset's error names its own file, the dictionary's
-// error says what it is about, and any other is put as "subject: reason" (the reason
-// alone when `subject` is empty). Does not throw.
+// The one line for any failure: a file's or a charset's error names its own file, the
+// dictionary's error says what it is about, and any other is put as "subject: reason"
+// (the reason alone when `subject` is empty). Does not throw.
 QString FailureLine(std::exception_ptr failure, const QString& subject) noexcept;
 
 }  // namespace cli

@@ -11,8 +11,8 @@
 #include "charset/stream_decoder.h"
 #include "charset/stream_encoder.h"
 #include "files/posix_io.h"
-#include "utf/text_position.h"
 #include "utf/code_points.h"
+#include "utf/text_position.h"
 
 #include <algorithm>
 #include <cerrno>

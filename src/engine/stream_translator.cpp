@@ -8,8 +8,8 @@ namespace engine {
 
 namespace {
 
-ScanResult Scan(ScanResult (*scan)(std::u16string_view, bool, char16_t*) noexcept,
-                        std::u16string_view text, bool atEnd, std::u16string& out) {
+ScanResult Scan(ScanResult (*scan)(std::u16string_view, bool, char16_t*) noexcept, std::u16string_view text,
+                bool atEnd, std::u16string& out) {
     const std::size_t before = out.size();
     out.resize(before + 2 * text.size());
     const ScanResult r = scan(text, atEnd, out.data() + before);

@@ -3,7 +3,9 @@
 #include "counter_reading.h"
 #include "mecab_parts.h"
 #include "morpheme_reading.h"
+#include "readings_writer.h"
 #include "run_cut.h"
+
 #include "utf/code_points.h"
 
 #include <algorithm>

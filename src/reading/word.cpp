@@ -1,5 +1,7 @@
 #include "reading/word.h"
 
+#include "readings_writer.h"
+
 namespace reading {
 
 std::u16string WithReadings(std::u16string_view text, const std::vector<Word>& words) {
