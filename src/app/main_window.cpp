@@ -562,11 +562,7 @@ void TForm1::K1Click() {
     if (read == selected) return;
     EnsureAreasCanHold({ReadMemoText(*Memo_In), read});
     const int start = cursor.selectionStart();
-    asReplacement([&] {
-        cursor.beginEditBlock();
-        cursor.insertText(read);
-        cursor.endEditBlock();
-    });
+    asReplacement([&] { InsertAsOneStep(cursor, read); });
     rememberReadWords(selected, words, start);
     // The reading stays selected, to be checked before translating.
     cursor.setPosition(start, QTextCursor::KeepAnchor);
@@ -662,11 +658,7 @@ void TForm1::replaceWord(int start, const QString& written, const QString& repla
     cursor.setPosition(start);
     cursor.setPosition(start + int(written.size()), QTextCursor::KeepAnchor);
     if (cursor.selectedText() != written) return;
-    asReplacement([&] {
-        cursor.beginEditBlock();
-        cursor.insertText(replacement);
-        cursor.endEditBlock();
-    });
+    asReplacement([&] { InsertAsOneStep(cursor, replacement); });
     readWords_.Remember({start, std::u16string(View(replacement)), std::u16string(View(original))});
     Memo_In->setTextCursor(cursor);  // the caret after the word
 }

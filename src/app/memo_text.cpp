@@ -2,6 +2,7 @@
 
 #include "memory_budget.h"
 
+#include <QAbstractUndoItem>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -54,14 +55,21 @@ bool Holds(const QPlainTextEdit& memo, const QString& text) {
     return MemoTextLength(*memo.document()) == text.size() && ReadMemoText(memo) == text;
 }
 
+// Ends an edit block with a step that is not an insertion. The document merges a key typed
+// right after the block's last insertion into the block, so that one Ctrl+Z would take
+// back the key together with the whole replacement before it.
+class StepEnd final : public QAbstractUndoItem {
+public:
+    void undo() override {}
+    void redo() override {}
+};
+
 void Replace(QPlainTextEdit& memo, const QString& text) {
     // One edit, so that Ctrl+Z brings back what the area held; setPlainText would clear
     // the undo history.
     QTextCursor cursor(memo.document());
-    cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
-    cursor.insertText(text);
-    cursor.endEditBlock();
+    InsertAsOneStep(cursor, text);
     memo.moveCursor(QTextCursor::Start);
 }
 
@@ -75,4 +83,14 @@ void WriteMemoText(QPlainTextEdit& memo, const QString& text) {
 
 void WriteCheckedMemoText(QPlainTextEdit& memo, const QString& text) {
     if (!Holds(memo, text)) Replace(memo, text);
+}
+
+void InsertAsOneStep(QTextCursor& cursor, const QString& text) {
+    QTextDocument& document = *cursor.document();
+    const int steps = document.availableUndoSteps();
+    cursor.beginEditBlock();
+    cursor.insertText(text);
+    // Only after a change: the end alone would be a step that undoes nothing.
+    if (document.availableUndoSteps() != steps) document.appendUndoItem(new StepEnd);
+    cursor.endEditBlock();
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QPlainTextEdit;
+class QTextCursor;
 
 // A text area's whole text as one string with CR LF between lines, character for character.
 QString ReadMemoText(const QPlainTextEdit& memo);
@@ -16,3 +17,7 @@ void WriteMemoText(QPlainTextEdit& memo, const QString& text);
 // the others written with it: a change of several areas is then made whole, or not at all,
 // with no second check to refuse it half-way.
 void WriteCheckedMemoText(QPlainTextEdit& memo, const QString& text);
+
+// Writes `text` over the cursor's selection (or at the cursor) as one undo step of its own:
+// a key typed right after it is a step of its own too.
+void InsertAsOneStep(QTextCursor& cursor, const QString& text);

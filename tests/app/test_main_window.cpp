@@ -553,6 +553,27 @@ void MainWindowTest::undo_whereTheUserIs_data() {
     QTest::newRow("typing after a swap parts its halves") << "in=上 out=下 Exc @Out out=! @In ^Z" << "上" << "!上";
     QTest::newRow("context menu undoes a swap at once") << "in=上 out=下 Exc @In menu-undo" << "上" << "下";
     QTest::newRow("context menu redoes it") << "in=上 out=下 Exc @In menu-undo menu-redo" << "下" << "上";
+    // A key typed or text pasted right after a replacement's last character is a step of
+    // its own: Ctrl+Z takes back the key, not the replacement with it. key=T types T as
+    // keys, paste=T pastes T, end presses Ctrl+End, kana runs 漢字をかなに, select=N selects
+    // from N to the end, choose=R picks the reading R for the word at the caret.
+    QTest::newRow("key after a load") << "in=打った文 load=ファイル @In end key=q ^Z" << "ファイル" << "";
+    QTest::newRow("paste after a load") << "in=打った文 load=ファイル @In end paste=qq ^Z" << "ファイル" << "";
+    QTest::newRow("key after a load, then the load") << "in=打った文 load=ファイル @In end key=q ^Z ^Z"
+                                                     << "打った文" << "";
+    QTest::newRow("key after a translation") << "out=手 in=か JB @Out end key=q ^Z" << "か" << "かば";
+    QTest::newRow("paste after a reverse translation") << "out=手 in=かば BJ @Out end paste=qq ^Z" << "かば" << "か";
+    QTest::newRow("key in the lower area after a swap") << "in=上 out=下 Exc @Out end key=q ^Z" << "下" << "上";
+    QTest::newRow("key in the upper area after a swap") << "in=上 out=下 Exc @In end key=q ^Z" << "下" << "上";
+    QTest::newRow("paste after a swap, then the swap") << "in=上 out=下 Exc @In end paste=qq ^Z ^Z" << "上" << "下";
+    QTest::newRow("key after kana") << "in=東京 kana @In end key=q ^Z" << "とうきょう" << "";
+    QTest::newRow("paste after kana of a selection") << "in=あ東京 @In select=1 kana end paste=qq ^Z"
+                                                     << "あとうきょう" << "";
+    QTest::newRow("key after a chosen reading") << "in=今日 kana @In choose=こんにち key=q ^Z" << "こんにち" << "";
+    QTest::newRow("paste after a chosen reading, then the choice")
+        << "in=今日 kana @In choose=こんにち paste=qq ^Z ^Z" << "きょう" << "";
+    QTest::newRow("undone key typed again keeps the load's redo")
+        << "in=打った文 load=ファイル @In end key=q ^Z key=r ^Z" << "ファイル" << "";
 }
 
 void MainWindowTest::undo_whereTheUserIs() {
@@ -580,6 +601,35 @@ void MainWindowTest::undo_whereTheUserIs() {
             controls.value(step.mid(1))->setFocus();
         } else if (keys.contains(step)) {
             QTest::keyClick(focus, keys.value(step).key(), keys.value(step).keyboardModifiers());
+        } else if (step.startsWith("key=")) {
+            QTest::keyClicks(focus, step.section('=', 1));
+        } else if (step.startsWith("paste=")) {
+            QGuiApplication::clipboard()->setText(step.section('=', 1));
+            QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
+        } else if (step == "end") {
+            QTest::keyClick(focus, Qt::Key_End, Qt::ControlModifier);
+        } else if (step.startsWith("select=")) {
+            auto* memo = static_cast<MemoEdit*>(focus);
+            QTextCursor cursor = memo->textCursor();
+            cursor.setPosition(step.section('=', 1).toInt());
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            memo->setTextCursor(cursor);
+        } else if (step == "kana") {
+            const QString before = ReadMemoText(*f.Memo_In);
+            f.K1->trigger();
+            QTRY_VERIFY(ReadMemoText(*f.Memo_In) != before);
+        } else if (step.startsWith("choose=")) {
+            const QString before = ReadMemoText(*f.Memo_In);
+            QMenu* menu = MenuAt(*f.Memo_In, 1);
+            QVERIFY(menu);
+            QAction* item = Item(*menu, "reading-candidate", step.section('=', 1));
+            QVERIFY2(item, qPrintable(Offered(*menu).join(' ')));
+            item->trigger();
+            menu->close();
+            QTRY_VERIFY(ReadMemoText(*f.Memo_In) != before);
+            f.activateWindow();
+            QTRY_VERIFY(f.isActiveWindow());
+            f.Memo_In->setFocus();
         } else if (step.startsWith("menu-")) {
             QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), focus->mapToGlobal(QPoint(5, 5)));
             QApplication::sendEvent(static_cast<MemoEdit*>(focus)->viewport(), &event);
