@@ -11,10 +11,11 @@ build="$root/build"
 build_packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools
-    libuchardet-dev libxxhash-dev libmecab-dev
+    libuchardet-dev libxxhash-dev libmecab-dev libspeechd-dev
 )
-# The Japanese fonts the window asks for, Qt's own Japanese texts, the kanji readings' dictionary.
-run_packages=(fonts-noto-cjk qt6-translations-l10n mecab-ipadic-utf8)
+# The Japanese fonts the window asks for, Qt's own Japanese texts, the kanji readings'
+# dictionary, and the voice that reads モニョ語 aloud (speech-dispatcher with espeak-ng).
+run_packages=(fonts-noto-cjk qt6-translations-l10n mecab-ipadic-utf8 speech-dispatcher-espeak-ng)
 test_packages=(
     desktop-file-utils appstream
     locales libc-l10n

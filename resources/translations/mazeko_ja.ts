@@ -166,18 +166,34 @@ Windows の日本語ファイルは -f CP932 で読みます (ウィンドウは
     </message>
     <message>
         <source>Translates Japanese into Monyo-go and back, in a window.
-It takes no files or options: open a text file from the File menu, or drop
-one onto the upper text area. For scripts, use mazeko-cli.
+It takes no files: open a text file from the File menu, or drop one onto the
+upper text area. For scripts, use mazeko-cli.
 
   -h, --help     show this help and exit
       --version  show the version and exit
+Qt&apos;s own options work too, such as -style NAME, -platform NAME and -reverse.
+
+Keys in the window:
+  Ctrl+Enter        Japanese to Monyo-go
+  Ctrl+Shift+Enter  Monyo-go to Japanese
+  Ctrl+Shift+X      swap the two text areas
+  Ctrl+R            read the lower area aloud, or stop
+  Ctrl+Z            undo (Ctrl+Shift+Z or Ctrl+Y: redo)
 </source>
         <translation>日本語とモニョ語を相互に翻訳するウィンドウを開きます。
-ファイルやオプションは取りません。テキストファイルは「ファイル」メニューから開くか、
+ファイルは引数に取りません。テキストファイルは「ファイル」メニューから開くか、
 上のテキスト欄にドロップしてください。スクリプトからは mazeko-cli を使います。
 
   -h, --help     この説明を表示して終了
       --version  バージョンを表示して終了
+Qt のオプション (-style 名前、-platform 名前、-reverse など) も使えます。
+
+ウィンドウのキー:
+  Ctrl+Enter        日本語→モニョ語
+  Ctrl+Shift+Enter  モニョ語→日本語
+  Ctrl+Shift+X      上下のテキストを入れ替え
+  Ctrl+R            下のテキストを読み上げ (もう一度押すと停止)
+  Ctrl+Z            元に戻す (Ctrl+Shift+Z か Ctrl+Y でやり直し)
 </translation>
     </message>
     <message>

@@ -2,7 +2,9 @@
 
 #include "accessible_link.h"
 #include "app_info.h"
+#include "error_box.h"
 #include "fonts.h"
+#include "link_label.h"
 #include "program_icon.h"
 
 #include <QApplication>
@@ -37,7 +39,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, int pixe
 TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      urlOpener_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
+      urlOpener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
+      errorReporter_([this](const QString& message) { ShowErrorBox(this, message); }) {
     AboutBox = this;
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("バージョン情報"));
@@ -58,15 +61,17 @@ TAboutBox::TAboutBox(QWidget* parent)
     Copyright = MakeLabel(Panel1, "Copyright", 8, 104, 12);
     Copyright->setText(QStringLiteral("Copyright (C) 2012 マゼコ開発チーム"));
 
-    Comments = MakeLabel(Panel1, "Comments", 174, 136, 12);
+    auto* link = new LinkLabel(Panel1);
+    Comments = link;
+    Comments->setObjectName(QStringLiteral("Comments"));
     MakeAccessibleLink(Comments);  // before anything asks for its accessible interface
-    QFont linkFont = Comments->font();
+    Comments->setTextFormat(Qt::PlainText);
+    QFont linkFont = LabelFont(12);
     linkFont.setUnderline(true);
     Comments->setFont(linkFont);
-    QPalette linkPalette = Comments->palette();
-    linkPalette.setColor(QPalette::WindowText, Qt::blue);
-    Comments->setPalette(linkPalette);
+    Comments->move(174, 136);
     Comments->setWordWrap(true);
+    link->setPressHandler([this] { CommentsClick(); });
     Comments->setText(QString::fromUtf8(app_info::kAuthorUrl));
     Comments->setFixedWidth(134);
     Comments->installEventFilter(this);
@@ -79,6 +84,8 @@ TAboutBox::TAboutBox(QWidget* parent)
     OKButton->setGeometry(135, 180, 75, 25);
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    // Tab goes from the button to the link and back; the button has the focus first.
+    setTabOrder(OKButton, Comments);
 
     FormCreate();
 }
@@ -98,10 +105,12 @@ void TAboutBox::FormCreate() {
 }
 
 void TAboutBox::setUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
+void TAboutBox::setErrorReporter(ErrorReporter reporter) { errorReporter_ = std::move(reporter); }
 
 void TAboutBox::setVisible(bool visible) {
     if (visible) fitToTexts();
     QDialog::setVisible(visible);
+    if (visible) OKButton->setFocus();
 }
 
 // The labels' sizes need their fonts loaded and the emblem needs decoding: costs that the
@@ -138,7 +147,11 @@ void TAboutBox::CommentsClick() {
     const QUrl url(Comments->text(), QUrl::StrictMode);
     // The address is a build setting; never hand anything but a web address to the desktop.
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) return;
-    urlOpener_(url);
+    // Where the desktop has nothing to open it with, the system shows nothing either.
+    if (!urlOpener_(url))
+        errorReporter_(QStringLiteral("作者のサイト %1 を開けません。ウェブアドレスを開くプログラム（xdg-open やウェブブラウザ）が"
+                                      "見つからないか、起動できません")
+                           .arg(url.toString()));
 }
 
 void TAboutBox::CommentsMouseEnter() {

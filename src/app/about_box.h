@@ -14,13 +14,16 @@ class TAboutBox : public QDialog {
     Q_OBJECT
 
 public:
-    // Opens an address with the desktop's default handler; tests replace it.
-    using UrlOpener = std::function<void(const QUrl&)>;
+    // Opens an address with the desktop's default handler, false where none could be
+    // started; tests replace it.
+    using UrlOpener = std::function<bool(const QUrl&)>;
+    using ErrorReporter = std::function<void(const QString& message)>;
 
     explicit TAboutBox(QWidget* parent = nullptr);
     ~TAboutBox() override;
 
     void setUrlOpener(UrlOpener opener);
+    void setErrorReporter(ErrorReporter reporter);
     void setVisible(bool visible) override;
 
     QFrame* Panel1;
@@ -46,6 +49,7 @@ private:
     void fitToTexts();
 
     UrlOpener urlOpener_;
+    ErrorReporter errorReporter_;
     bool shownBefore_ = false;
     bool awaitingFrame_ = false;  // shown, but not yet framed by the window manager
     bool handPointer_ = false;

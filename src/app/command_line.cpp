@@ -102,11 +102,19 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[]) {
                   QCoreApplication::translate(
                       "mazeko",
                       "Translates Japanese into Monyo-go and back, in a window.\n"
-                      "It takes no files or options: open a text file from the File menu, or drop\n"
-                      "one onto the upper text area. For scripts, use mazeko-cli.\n"
+                      "It takes no files: open a text file from the File menu, or drop one onto the\n"
+                      "upper text area. For scripts, use mazeko-cli.\n"
                       "\n"
                       "  -h, --help     show this help and exit\n"
-                      "      --version  show the version and exit\n"));
+                      "      --version  show the version and exit\n"
+                      "Qt's own options work too, such as -style NAME, -platform NAME and -reverse.\n"
+                      "\n"
+                      "Keys in the window:\n"
+                      "  Ctrl+Enter        Japanese to Monyo-go\n"
+                      "  Ctrl+Shift+Enter  Monyo-go to Japanese\n"
+                      "  Ctrl+Shift+X      swap the two text areas\n"
+                      "  Ctrl+R            read the lower area aloud, or stop\n"
+                      "  Ctrl+Z            undo (Ctrl+Shift+Z or Ctrl+Y: redo)\n"));
         return 0;
     case CommandLineRequest::Kind::Version:
         Print(STDOUT_FILENO, QStringLiteral("mazeko %1\n").arg(QString::fromLatin1(app_info::kVersion)));

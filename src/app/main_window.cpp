@@ -9,8 +9,10 @@
 #include "memo_edit.h"
 #include "memo_text.h"
 #include "memory_budget.h"
+#include "speech_message.h"
 #include "text_file_load.h"
 #include "text_file_save.h"
+#include "window_keys.h"
 #include "window_layout.h"
 
 #include "charset/error.h"
@@ -19,11 +21,13 @@
 #include "engine/engine.h"
 #include "files/error.h"
 #include "reading/kanji_reader.h"
+#include "reading/spoken_text.h"
 #include "reading/word_reader.h"
 #include "utf/code_points.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QFile>
@@ -37,6 +41,7 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QShortcut>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -77,6 +82,7 @@ QString DictionaryMessage(const reading::DictionaryError& error) {
 constexpr int kClientWidth = 764;
 constexpr int kClientHeight = 421;
 constexpr int kCharsetLabelGap = 12;
+constexpr int kControlGap = 8;
 
 using utf::View;
 
@@ -124,6 +130,8 @@ TForm1::TForm1(QWidget* parent)
       }) {
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
+    followTimer_.setSingleShot(true);
+    followTimer_.setInterval(kFollowDelayMs);
     setWindowTitle(QStringLiteral("マゼコ"));
     setFont(DesignFont(QStringLiteral("メイリオ"), 13));
     createControls();
@@ -179,23 +187,40 @@ void TForm1::createControls() {
     };
     Button_Exc = makeButton("Button_Exc", QStringLiteral("↓↑"), 392, 75);
     Button_Exc->setAccessibleName(QStringLiteral("上下のテキストを入れ替え"));
-    Button_Exc->setAccessibleDescription(QStringLiteral("上のテキストと下のテキストを入れ替えます。"));
+    Button_Exc->setAccessibleDescription(
+        QStringLiteral("上のテキストと下のテキストを入れ替えます。キー: %1").arg(KeyText(SwapKeys().constFirst())));
     Button_JB = makeButton("Button_JB", QStringLiteral("日本語→モニョ語"), 8, 153);
+    Button_JB->setAccessibleDescription(QStringLiteral("上のテキストをモニョ語にして、下に入れます。キー: %1")
+                                            .arg(KeyText(ForwardKeys().constFirst())));
     Button_BJ = makeButton("Button_BJ", QStringLiteral("モニョ語→日本語"), 201, 161);
+    Button_BJ->setAccessibleDescription(QStringLiteral("上のモニョ語を日本語に戻して、下に入れます。キー: %1")
+                                            .arg(KeyText(BackwardKeys().constFirst())));
 
-    // Not a status line, which the window does not have, nor a box to dismiss on every
-    // open: a quiet remark in the free room after the buttons, there when a save is chosen.
-    Label_Charset = new QLabel(client);
-    Label_Charset->setObjectName(QStringLiteral("Label_Charset"));
-    Label_Charset->setGeometry(Button_Exc->geometry().right() + 1 + kCharsetLabelGap, 192,
-                               kClientWidth - Button_Exc->geometry().right() - 1 - 2 * kCharsetLabelGap, 25);
-    Label_Charset->setTextFormat(Qt::PlainText);
-    Label_Charset->hide();
+    // In sight beside the buttons: most Japanese is kanji, which the translation alone
+    // leaves as they are.
+    CheckBox_Kanji = new QCheckBox(QStringLiteral("漢字も読む(&K)"), client);
+    CheckBox_Kanji->setObjectName(QStringLiteral("CheckBox_Kanji"));
+    CheckBox_Kanji->setToolTip(QStringLiteral("日本語→モニョ語で、漢字をかなに読んでから翻訳します"));
+    CheckBox_Kanji->setAccessibleDescription(CheckBox_Kanji->toolTip());
+    CheckBox_Kanji->adjustSize();
+    CheckBox_Kanji->setGeometry(Button_Exc->geometry().right() + 1 + kCharsetLabelGap, 192,
+                                CheckBox_Kanji->sizeHint().width(), 25);
+
+    // The game is heard as much as read.
+    Button_Speak = makeButton("Button_Speak", QStringLiteral("読み上げ"), 0, 0);
+    Button_Speak->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
+    int speakWidth = Button_Speak->sizeHint().width();
+    Button_Speak->setText(QStringLiteral("停止"));
+    speakWidth = std::max(speakWidth, Button_Speak->sizeHint().width());
+    Button_Speak->setText(QStringLiteral("読み上げ"));
+    Button_Speak->setGeometry(CheckBox_Kanji->geometry().right() + 1 + kControlGap, 192, speakWidth, 25);
 
     setTabOrder(Memo_In, Memo_Out);
     setTabOrder(Memo_Out, Button_Exc);
     setTabOrder(Button_Exc, Button_JB);
     setTabOrder(Button_JB, Button_BJ);
+    setTabOrder(Button_BJ, CheckBox_Kanji);
+    setTabOrder(CheckBox_Kanji, Button_Speak);
 }
 
 void TForm1::createMenu() {
@@ -211,11 +236,49 @@ void TForm1::createMenu() {
     N1->setObjectName(QStringLiteral("N1"));
     Exit1 = File1->addAction(QStringLiteral("終了(&X)"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
+    createTranslateMenu();
     V1 = MainMenu1->addAction(QStringLiteral("バージョン情報(&V)"));
     V1->setObjectName(QStringLiteral("V1"));
 
+    // Not a status line, which the window does not have, nor a box to dismiss on every
+    // open: a quiet remark in the menu bar's free room, next to 結果を保存 when it is chosen.
+    Label_Charset = new QLabel(MainMenu1);
+    Label_Charset->setObjectName(QStringLiteral("Label_Charset"));
+    Label_Charset->setTextFormat(Qt::PlainText);
+    Label_Charset->setContentsMargins(kCharsetLabelGap, 0, kCharsetLabelGap, 0);
+    Label_Charset->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    MainMenu1->setCornerWidget(Label_Charset, Qt::TopRightCorner);
+    Label_Charset->hide();
+
     K1 = new QAction(QStringLiteral("漢字をかなに(&K)"), this);
     K1->setObjectName(QStringLiteral("K1"));
+}
+
+// Every command of the window's buttons, with its key, where the desktop lists what a
+// program can do; and the translation's two choices.
+void TForm1::createTranslateMenu() {
+    T1 = MainMenu1->addMenu(QStringLiteral("翻訳(&T)"));
+    T1->setObjectName(QStringLiteral("T1"));
+    T1->setToolTipsVisible(true);
+    const auto addItem = [this](const char* name, const QString& text, const QList<QKeySequence>& keys = {}) {
+        QAction* item = T1->addAction(text);
+        item->setObjectName(QLatin1String(name));
+        item->setShortcuts(keys);
+        return item;
+    };
+    J1 = addItem("J1", QStringLiteral("日本語→モニョ語(&J)"), ForwardKeys());
+    B1 = addItem("B1", QStringLiteral("モニョ語→日本語(&B)"), BackwardKeys());
+    E1 = addItem("E1", QStringLiteral("上下を入れ替え(&E)"), SwapKeys());
+    N2 = T1->addSeparator();
+    N2->setObjectName(QStringLiteral("N2"));
+    K2 = addItem("K2", QStringLiteral("漢字も読む(&K)"));
+    K2->setCheckable(true);
+    A1 = addItem("A1", QStringLiteral("入力に合わせて翻訳(&A)"));
+    A1->setCheckable(true);
+    A1->setToolTip(QStringLiteral("上のテキストを変えると、下の翻訳もすぐに変わります"));
+    N3 = T1->addSeparator();
+    N3->setObjectName(QStringLiteral("N3"));
+    R1 = addItem("R1", QStringLiteral("読み上げ(&R)"), SpeakKeys());
 }
 
 void TForm1::connectHandlers() {
@@ -226,6 +289,27 @@ void TForm1::connectHandlers() {
     connect(SaveAs1, &QAction::triggered, this, [this] { guarded([this] { SaveAs1Click(); }); });
     connect(Exit1, &QAction::triggered, this, [this] { guarded([this] { Exit1Click(); }); });
     connect(V1, &QAction::triggered, this, [this] { guarded([this] { V1Click(); }); });
+    connect(J1, &QAction::triggered, this, [this] { guarded([this] { Button_JBClick(); }); });
+    connect(B1, &QAction::triggered, this, [this] { guarded([this] { Button_BJClick(); }); });
+    connect(E1, &QAction::triggered, this, [this] { guarded([this] { Button_ExcClick(); }); });
+    connect(CheckBox_Kanji, &QCheckBox::clicked, this,
+            [this](bool checked) { guarded([this, checked] { CheckBox_KanjiClick(checked); }); });
+    connect(CheckBox_Kanji, &QCheckBox::toggled, K2, &QAction::setChecked);
+    connect(K2, &QAction::triggered, CheckBox_Kanji, [this] { CheckBox_Kanji->click(); });
+    connect(A1, &QAction::triggered, this, [this](bool checked) { guarded([this, checked] { A1Click(checked); }); });
+    connect(Memo_In->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (A1->isChecked()) followTimer_.start();
+    });
+    connect(&followTimer_, &QTimer::timeout, this, [this] { guarded([this] { follow(); }); });
+    connect(Button_Speak, &QPushButton::clicked, this, [this] { guarded([this] { R1Click(); }); });
+    connect(R1, &QAction::triggered, this, [this] { guarded([this] { R1Click(); }); });
+    connect(Memo_Out, &MemoEdit::contextMenuReady, this,
+            [this](QMenu* menu, int) { guarded([this, menu] { addSpeakItem(*menu); }); });
+    connect(&speaker_, &Speaker::stateChanged, this, [this] { showSpeakerState(); });
+    connect(&speaker_, &Speaker::failed, this, [this](const SpeechError& error, bool timedOut) {
+        guarded([&] { errorReporter_(SpeechFailureMessage(error, timedOut)); });
+    });
+    showSpeakerState();
     // Queued: the work starts once the menu that fired it has closed; the busy pointer's
     // event processing would otherwise delete the menu under its own key or mouse handler.
     connect(K1, &QAction::triggered, this, [this] { guarded([this] { K1Click(); }); }, Qt::QueuedConnection);
@@ -243,6 +327,8 @@ void TForm1::connectUndo() {
     } areas[] = {{Memo_In, LinkedUndo::Area::In}, {Memo_Out, LinkedUndo::Area::Out}};
     for (const auto& [memo, area] : areas) {
         connect(memo->document(), &QTextDocument::undoCommandAdded, this, [this, area] {
+            // A step that grew is no new step.
+            if (joiningOut_ && area == LinkedUndo::Area::Out) return;
             undoLinks_.Added(area, replacing_);
             if (area == LinkedUndo::Area::In) followWords([this] { readWords_.StepAdded(); });
         });
@@ -305,6 +391,8 @@ void TForm1::undoOrRedo(bool undo) {
 
 template <typename Writes>
 void TForm1::asReplacement(Writes&& writes) {
+    // The next update that follows the typing starts a step of its own.
+    followedSteps_ = -1;
     replacing_ = undoLinks_.NewReplacement();
     const auto done = qScopeGuard([this] { replacing_ = 0; });
     writes();
@@ -405,31 +493,96 @@ void TForm1::FormResize() {
     Button_JB->move(Button_JB->x(), layout.buttonJBTop);
     Button_BJ->move(Button_BJ->x(), layout.buttonBJTop);
     Button_Exc->move(Button_Exc->x(), layout.buttonExcTop);
+    // The controls after the buttons keep to their row.
+    CheckBox_Kanji->move(CheckBox_Kanji->x(), layout.buttonExcTop);
+    Button_Speak->move(Button_Speak->x(), layout.buttonExcTop);
     placeCharsetLabel();
 }
 
 void TForm1::placeCharsetLabel() {
-    const int left = Button_Exc->geometry().right() + 1 + kCharsetLabelGap;
-    const int width = std::max(0, centralWidget()->width() - left - kCharsetLabelGap);
-    Label_Charset->setGeometry(left, Button_Exc->y(), width, Button_Exc->height());
     if (loadedReading_.isEmpty()) return;
+    const QMargins margins = Label_Charset->contentsMargins();
+    int width = 0;
+    if (MainMenu1->isNativeMenuBar()) {
+        if (Label_Charset->parentWidget() != centralWidget()) {
+            MainMenu1->setCornerWidget(nullptr, Qt::TopRightCorner);
+            Label_Charset->setParent(centralWidget());
+            Label_Charset->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+        const int left = Button_Speak->geometry().right() + 1;
+        Label_Charset->setGeometry(left, Button_Speak->y(), std::max(0, centralWidget()->width() - left),
+                                   Button_Speak->height());
+        width = Label_Charset->contentsRect().width();
+    } else {
+        // The room the menus leave; the menu bar gives its corner what the text needs.
+        const int menusEnd = MainMenu1->actionGeometry(V1).right() + 1;
+        width = std::max(0, MainMenu1->width() - menusEnd - margins.left() - margins.right());
+    }
     const QFontMetrics metrics = Label_Charset->fontMetrics();
     const QString reading = QStringLiteral(": ") + loadedReading_;
     const int nameRoom = width - metrics.horizontalAdvance(reading);
     const QString name = metrics.elidedText(loadedName_, Qt::ElideMiddle, std::max(0, nameRoom));
     Label_Charset->setText(metrics.elidedText(name + reading, Qt::ElideRight, width));
+    if (!MainMenu1->isNativeMenuBar()) MainMenu1->setCornerWidget(Label_Charset, Qt::TopRightCorner);
+}
+
+// Memo_Out only: Memo_In keeps the kanji as the user wrote them, where a wrong reading is
+// chosen again from its context menu before the next press.
+std::u16string TForm1::translatedJB(const QString& text) {
+    if (!CheckBox_Kanji->isChecked()) return translateJB_(View(text));
+    reading::WordReader& reader = wordReader();
+    return translateJB_(reading::WithReadings(View(text), reader.Words(View(text))));
 }
 
 void TForm1::Button_JBClick() {
     const BusyPointer busy;
-    const std::u16string result = translateJB_(View(ReadMemoText(*Memo_In)));
+    backward_ = false;
+    const std::u16string result = translatedJB(ReadMemoText(*Memo_In));
     asReplacement([&] { WriteMemoText(*Memo_Out, Over(result)); });
 }
 
 void TForm1::Button_BJClick() {
     const BusyPointer busy;
+    backward_ = true;
     const std::u16string result = translateBJ_(View(ReadMemoText(*Memo_In)));
     asReplacement([&] { WriteMemoText(*Memo_Out, Over(result)); });
+}
+
+void TForm1::follow() {
+    const QString text = ReadMemoText(*Memo_In);
+    const std::u16string result = backward_ ? translateBJ_(View(text)) : translatedJB(text);
+    QTextDocument& out = *Memo_Out->document();
+    const int steps = out.availableUndoSteps();
+    if (followedSteps_ >= 0 && followedSteps_ == steps && !out.isRedoAvailable()) {
+        const QScopedValueRollback joining(joiningOut_, true);
+        AddToLastStep(*Memo_Out, Over(result));
+    } else {
+        asReplacement([&] { WriteMemoText(*Memo_Out, Over(result)); });
+        // Nothing written: the last step is not this one's to grow.
+        if (out.availableUndoSteps() == steps) return;
+    }
+    followedSteps_ = out.availableUndoSteps();
+}
+
+void TForm1::A1Click(bool checked) {
+    followTimer_.stop();
+    if (checked) follow();
+}
+
+// A dictionary that cannot be had says so now, not at the next press.
+void TForm1::CheckBox_KanjiClick(bool checked) {
+    if (!checked) return;
+    try {
+        wordReader();
+    } catch (const reading::DictionaryError& e) {
+        CheckBox_Kanji->setChecked(false);
+        CheckBox_Kanji->setEnabled(false);
+        K2->setEnabled(false);
+        CheckBox_Kanji->setToolTip(DictionaryMessage(e));
+        K2->setToolTip(CheckBox_Kanji->toolTip());
+        throw;
+    }
+    if (A1->isChecked() && !backward_) follow();
 }
 
 void TForm1::Button_ExcClick() {
@@ -443,6 +596,74 @@ void TForm1::Button_ExcClick() {
         WriteCheckedMemoText(*Memo_In, b);
         WriteCheckedMemoText(*Memo_Out, a);
     });
+    // The upper area now holds the other language: what follows the typing goes the other
+    // way, and the swap itself is not translated over.
+    backward_ = !backward_;
+    followTimer_.stop();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Asked once the window is up, in the background: starting the daemon takes a moment.
+    if (speakerAsked_) return;
+    speakerAsked_ = true;
+    QTimer::singleShot(0, this, [this] { speaker_.prepare(); });
+}
+
+// A voice installed while the program runs is found when the user comes back to it.
+void TForm1::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() &&
+        speaker_.state() == Speaker::State::Unavailable)
+        speaker_.prepare();
+}
+
+void TForm1::showSpeakerState() {
+    const bool speaking = speaker_.state() == Speaker::State::Speaking;
+    const bool available = speaker_.state() != Speaker::State::Unavailable;
+    const QIcon icon = style()->standardIcon(speaking ? QStyle::SP_MediaStop : QStyle::SP_MediaVolume);
+    Button_Speak->setIcon(icon);
+    Button_Speak->setText(speaking ? QStringLiteral("停止") : QStringLiteral("読み上げ"));
+    R1->setIcon(icon);
+    R1->setText(speaking ? QStringLiteral("読み上げを停止(&R)") : QStringLiteral("読み上げ(&R)"));
+    const QString key = KeyText(SpeakKeys().constFirst());
+    QString tip = speaking ? QStringLiteral("読み上げを止めます。キー: %1").arg(key)
+                           : QStringLiteral("下のテキストを声に出して読みます。選んだところだけでも読めます。キー: %1").arg(key);
+    if (!available && speaker_.unavailableBecause()) tip = SpeechUnavailableText(*speaker_.unavailableBecause());
+    Button_Speak->setEnabled(available);
+    Button_Speak->setToolTip(tip);
+    Button_Speak->setAccessibleDescription(tip);
+    R1->setEnabled(available);
+    R1->setToolTip(available ? QString() : tip);
+}
+
+// An item of the menu's own, a copy of R1: the menu is deleted when it closes, and a
+// screen reader would keep the first menu's item if every menu shared one.
+void TForm1::addSpeakItem(QMenu& menu) {
+    menu.setToolTipsVisible(true);
+    auto* item = new QAction(R1->icon(), R1->text(), &menu);
+    item->setObjectName(QStringLiteral("speak"));
+    item->setShortcut(R1->shortcut());
+    item->setEnabled(R1->isEnabled());
+    item->setToolTip(R1->toolTip());
+    // Queued, as the reading items: the work starts once the menu has closed.
+    connect(item, &QAction::triggered, this, [this] { guarded([this] { R1Click(); }); }, Qt::QueuedConnection);
+    const QList<QAction*> items = menu.actions();
+    menu.insertAction(items.value(0), item);
+    menu.insertSeparator(items.value(0));
+}
+
+// The voice is given kana: kanji read, numbers said, iteration marks spelt out, so that it
+// says all that the area shows.
+void TForm1::R1Click() {
+    if (speaker_.state() == Speaker::State::Speaking) return speaker_.stop();
+    const QTextCursor cursor = Memo_Out->textCursor();
+    QString text = cursor.hasSelection() ? cursor.selectedText() : ReadMemoText(*Memo_Out);
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    if (text.trimmed().isEmpty()) return;
+    const BusyPointer busy;
+    reading::WordReader* reader = reading::NeedsReading(View(text)) ? &wordReader() : nullptr;
+    speaker_.say(Q(reading::SpokenText(View(text), reader)));
 }
 
 void TForm1::Exit1Click() { close(); }

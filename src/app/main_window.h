@@ -3,9 +3,11 @@
 #include "lazy_file_dialog.h"
 #include "linked_undo.h"
 #include "read_word_memory.h"
+#include "speaker.h"
 
 #include <QHash>
 #include <QMainWindow>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -15,6 +17,7 @@
 #include <vector>
 
 class MemoEdit;
+class QCheckBox;
 class QFileDialog;
 class QLabel;
 class QMenu;
@@ -55,7 +58,11 @@ public:
     QPushButton* Button_Exc;
     QPushButton* Button_JB;
     QPushButton* Button_BJ;
-    // Beside the buttons, once a file is opened: what it was read as (see charset_remark.h).
+    // After the buttons: 日本語→モニョ語 reads the kanji first, for Memo_Out only.
+    QCheckBox* CheckBox_Kanji;
+    // Speaks Memo_Out, or its selection; while it speaks, stops it. As R1.
+    QPushButton* Button_Speak;
+    // At the menu bar's end, once a file is opened: what it was read as (see charset_remark.h).
     QLabel* Label_Charset;
     QMenuBar* MainMenu1;
     QMenu* File1;
@@ -63,6 +70,16 @@ public:
     QAction* SaveAs1;
     QAction* Exit1;
     QAction* N1;
+    // The translation's commands with their keys, and its choices.
+    QMenu* T1;
+    QAction* J1;  // 日本語→モニョ語
+    QAction* B1;  // モニョ語→日本語
+    QAction* E1;  // the swap
+    QAction* N2;
+    QAction* K2;  // as CheckBox_Kanji
+    QAction* A1;  // keeps Memo_Out translated while Memo_In is edited
+    QAction* N3;
+    QAction* R1;  // as Button_Speak
     QAction* V1;
     LazyFileDialog OpenDialog1;
     LazyFileDialog SaveDialog1;
@@ -72,10 +89,15 @@ public:
     // Loads a text file into Memo_In, as the Open item and a drop do.
     void LoadIntoMemoIn(const QString& path);
 
+    // How long typing must pause before Memo_Out follows Memo_In.
+    static constexpr int kFollowDelayMs = 250;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void Button_ExcClick();
@@ -87,13 +109,27 @@ private:
     void Exit1Click();
     void SaveAs1Click();
     void K1Click();
+    void R1Click();
+    void CheckBox_KanjiClick(bool checked);
+    void A1Click(bool checked);
 
     int outerHeight() const;
-    // Puts Label_Charset after the buttons, its text shortened to the room there.
+    // Puts Label_Charset after the menus, its text shortened to the room there; after the
+    // buttons where the desktop shows the menus itself.
     void placeCharsetLabel();
 
     void createControls();
     void createMenu();
+    void createTranslateMenu();
+    // The forward translation of `text`, its kanji read first where CheckBox_Kanji says so.
+    std::u16string translatedJB(const QString& text);
+    // Memo_Out made the translation of Memo_In again, in the direction last chosen, as
+    // one step with the other updates since the user last changed Memo_Out.
+    void follow();
+    // Button_Speak and R1 as the speaker's state says.
+    void showSpeakerState();
+    // Puts R1's command at the top of Memo_Out's context menu.
+    void addSpeakItem(QMenu& menu);
     void connectHandlers();
     std::optional<QString> runDialog(QFileDialog& dialog);
     void connectUndo();
@@ -137,6 +173,12 @@ private:
     std::unique_ptr<reading::WordReader> wordReader_;  // loaded when first needed
     ReadWordMemory readWords_;  // of Memo_In
     bool undoingIn_ = false;    // while Memo_In's undo history moves, which brings its own words
+    bool backward_ = false;     // the direction last chosen: モニョ語→日本語
+    QTimer followTimer_;
+    bool joiningOut_ = false;   // while follow() adds to Memo_Out's last step
+    int followedSteps_ = -1;    // Memo_Out's undo steps after follow() last wrote it
+    Speaker speaker_;
+    bool speakerAsked_ = false;
 };
 
 // The one main window, as the handlers reach it.

@@ -85,12 +85,30 @@ void WriteCheckedMemoText(QPlainTextEdit& memo, const QString& text) {
     if (!Holds(memo, text)) Replace(memo, text);
 }
 
-void InsertAsOneStep(QTextCursor& cursor, const QString& text) {
+namespace {
+
+void Insert(QTextCursor& cursor, const QString& text, bool join) {
     QTextDocument& document = *cursor.document();
     const int steps = document.availableUndoSteps();
-    cursor.beginEditBlock();
+    if (join)
+        cursor.joinPreviousEditBlock();
+    else
+        cursor.beginEditBlock();
     cursor.insertText(text);
     // Only after a change: the end alone would be a step that undoes nothing.
     if (document.availableUndoSteps() != steps) document.appendUndoItem(new StepEnd);
     cursor.endEditBlock();
+}
+
+}  // namespace
+
+void InsertAsOneStep(QTextCursor& cursor, const QString& text) { Insert(cursor, text, false); }
+
+void AddToLastStep(QPlainTextEdit& memo, const QString& text) {
+    if (Holds(memo, text)) return;
+    EnsureAreasCanHold({text});
+    QTextCursor cursor(memo.document());
+    cursor.select(QTextCursor::Document);
+    Insert(cursor, text, true);
+    memo.moveCursor(QTextCursor::Start);
 }

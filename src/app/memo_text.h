@@ -21,3 +21,8 @@ void WriteCheckedMemoText(QPlainTextEdit& memo, const QString& text);
 // Writes `text` over the cursor's selection (or at the cursor) as one undo step of its own:
 // a key typed right after it is a step of its own too.
 void InsertAsOneStep(QTextCursor& cursor, const QString& text);
+
+// Replaces the area's whole text as part of its last undo step, which Ctrl+Z then takes
+// back together with this; an equal text leaves the area untouched. Refused as
+// WriteMemoText refuses.
+void AddToLastStep(QPlainTextEdit& memo, const QString& text);

@@ -16,6 +16,12 @@ EXPECTED = [  # role, name, words its description must hold
     ("text", "日本語のテキスト", "翻訳する"),
     ("text", "モニョ語のテキスト", "翻訳の結果"),
     ("push button", "上下のテキストを入れ替え", "入れ替えます"),
+    ("push button", "日本語→モニョ語", "Ctrl+Return"),
+    ("push button", "モニョ語→日本語", "Ctrl+Shift+Return"),
+    ("check box", "漢字も読む(K)", "漢字をかなに読んでから翻訳"),
+    ("menu item", "翻訳(T)", ""),
+    ("menu item", "読み上げ(R)", ""),
+    ("push button", "読み上げ", "speech-dispatcher-espeak-ng"),
     ("link", "作者のサイト https://example.org/", "作者のサイトを開きます"),
 ]
 
@@ -58,7 +64,7 @@ def main():
         wait_for(lambda: any(w.getRoleName() == "dialog" for w in app))
 
         controls = [c for w in app for c in pyatspi.findAllDescendants(
-            w, lambda a: a.getRoleName() in ("text", "push button", "label", "link"))]
+            w, lambda a: a.getRoleName() in ("text", "push button", "check box", "label", "link", "menu item"))]
         found = [(c.getRoleName(), c.name, c.description) for c in controls]
         for line in found:
             print(line)

@@ -18,5 +18,7 @@ trap 'kill "$xvfb" 2> /dev/null || true; wait "$xvfb" 2> /dev/null || true; rm -
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$work/display")" XDG_RUNTIME_DIR=$work
+# No voice: the window would start a speech-dispatcher that outlives the check.
+export SPEECHD_ADDRESS="unix_socket:$work/no-speech-dispatcher" SPEECHD_CMD=false
 # Only the check's own findings: the session bus and the window chat on standard error.
 dbus-run-session -- /usr/bin/python3 "$here/check_accessible_names.py" "$mazeko" 2> >(grep -E '^(FAIL|Traceback| )' >&2)

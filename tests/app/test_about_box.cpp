@@ -1,6 +1,7 @@
 #include "about_box.h"
 #include "app_info.h"
 #include "fonts.h"
+#include "link_label.h"
 #include "main_window.h"
 #include "program_icon.h"
 
@@ -32,6 +33,11 @@ private slots:
     void link_opensWebAddressOnly();
     void link_pointerIsHandWhileOver();
     void link_isALinkToAssistiveTechnology();
+    void link_reachedByTabAndPressedByKey_data();
+    void link_reachedByTabAndPressedByKey();
+    void link_nothingToOpenIt_saysSo();
+    void linkColour_readableOnLightAndDark_data();
+    void linkColour_readableOnLightAndDark();
     void icons_haveEverySizeWithTransparency();
 
 private:
@@ -41,6 +47,8 @@ private:
     std::unique_ptr<TForm1> form_;
     TAboutBox* about_ = nullptr;
     QList<QUrl> opened_;
+    bool opens_ = true;  // what the opener answers
+    QStringList errors_;
 };
 
 void AboutBoxTest::init() {
@@ -48,7 +56,13 @@ void AboutBoxTest::init() {
     form_ = std::make_unique<TForm1>();
     about_ = new TAboutBox(form_.get());
     opened_.clear();
-    about_->setUrlOpener([this](const QUrl& url) { opened_ << url; });
+    opens_ = true;
+    errors_.clear();
+    about_->setUrlOpener([this](const QUrl& url) {
+        opened_ << url;
+        return opens_;
+    });
+    about_->setErrorReporter([this](const QString& message) { errors_ << message; });
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
 }
@@ -224,6 +238,73 @@ void AboutBoxTest::link_isALinkToAssistiveTechnology() {
     QVERIFY(link->actionInterface());
     whileShown([&] { link->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); });
     QCOMPARE(opened_, QList<QUrl>{QUrl(QStringLiteral("https://example.org/"))});
+}
+
+void AboutBoxTest::link_reachedByTabAndPressedByKey_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+// The button has the focus first; Tab takes it to the link, whose key opens the address
+// and leaves the box open; Tab takes it back.
+void AboutBoxTest::link_reachedByTabAndPressedByKey() {
+    QFETCH(int, key);
+    QWidget* first = nullptr;
+    QWidget* afterTab = nullptr;
+    QWidget* afterSecondTab = nullptr;
+    bool stillShown = false;
+    whileShown([&] {
+        QTRY_VERIFY(about_->isActiveWindow());
+        first = QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        afterTab = QApplication::focusWidget();
+        QTest::keyClick(afterTab, Qt::Key(key));
+        stillShown = about_->isVisible();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        afterSecondTab = QApplication::focusWidget();
+    });
+    QCOMPARE(first, static_cast<QWidget*>(about_->OKButton));
+    QCOMPARE(afterTab, static_cast<QWidget*>(about_->Comments));
+    QVERIFY(stillShown);
+    QCOMPARE(opened_, QList<QUrl>{QUrl(QStringLiteral("https://example.org/"))});
+    QCOMPARE(afterSecondTab, static_cast<QWidget*>(about_->OKButton));
+}
+
+void AboutBoxTest::link_nothingToOpenIt_saysSo() {
+    opens_ = false;
+    bool stillShown = false;
+    whileShown([&] {
+        QTest::mouseClick(about_->Comments, Qt::LeftButton, {}, QPoint(5, 5));
+        stillShown = about_->isVisible();
+    });
+    QVERIFY(stillShown);
+    QCOMPARE(errors_.size(), 1);
+    QVERIFY2(errors_.constFirst().contains(QStringLiteral("https://example.org/")) &&
+                 errors_.constFirst().contains(QStringLiteral("xdg-open")),
+             qPrintable(errors_.constFirst()));
+}
+
+void AboutBoxTest::linkColour_readableOnLightAndDark_data() {
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("paletteLink");
+    QTest::addColumn<QColor>("colour");
+    const QColor blue(Qt::blue);
+    const QColor lightBlue(0x8a, 0xb4, 0xf8);
+    QTest::newRow("light: blue") << QColor(0xef, 0xef, 0xef) << QColor(0x30, 0x8c, 0xc6) << blue;
+    QTest::newRow("white: blue") << QColor(Qt::white) << lightBlue << blue;
+    QTest::newRow("dark, readable palette link") << QColor(0x35, 0x35, 0x35) << QColor(0x9c, 0xdc, 0xfe)
+                                                  << QColor(0x9c, 0xdc, 0xfe);
+    QTest::newRow("dark, dark palette link") << QColor(0x35, 0x35, 0x35) << QColor(0x2a, 0x82, 0xda) << lightBlue;
+    QTest::newRow("black, blue link") << QColor(Qt::black) << blue << lightBlue;
+}
+
+void AboutBoxTest::linkColour_readableOnLightAndDark() {
+    QFETCH(QColor, background);
+    QFETCH(QColor, paletteLink);
+    QFETCH(QColor, colour);
+    QCOMPARE(LinkColour(background, paletteLink), colour);
 }
 
 void AboutBoxTest::icons_haveEverySizeWithTransparency() {

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenuBar>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
@@ -61,7 +62,7 @@ private slots:
     void open_showsWhatTheFileWasReadAs_data();
     void open_showsWhatTheFileWasReadAs();
     void open_failure_keepsTheRemark();
-    void charsetRemark_staysBesideTheButtons();
+    void charsetRemark_staysAfterTheMenus();
     void open_proposesLastConfirmedFile();
     void open_failure_reportsAndKeepsInput_data();
     void open_failure_reportsAndKeepsInput();
@@ -193,8 +194,9 @@ void FileExchangeTest::open_failure_keepsTheRemark() {
     QVERIFY(form_->Label_Charset->isVisible());
 }
 
-// In the free room after the buttons, whatever the window's size, and shortened to fit.
-void FileExchangeTest::charsetRemark_staysBesideTheButtons() {
+// In the menu bar's free room after the menus, whatever the window's size, and shortened
+// to fit.
+void FileExchangeTest::charsetRemark_staysAfterTheMenus() {
     const QString name = QStringLiteral("とても長い名前のファイルです、本当に長い名前のファイルです.txt");
     WriteBytes(path(name), "かな");
     form_->LoadIntoMemoIn(path(name));
@@ -202,10 +204,11 @@ void FileExchangeTest::charsetRemark_staysBesideTheButtons() {
     for (const QSize size : {QSize(764, 440), QSize(1000, 600), QSize(600, 300)}) {
         form_->resize(size);
         QTRY_COMPARE(form_->centralWidget()->width(), size.width());
-        QCOMPARE(remark->y(), form_->Button_Exc->y());
-        QVERIFY(remark->x() > form_->Button_Exc->geometry().right());
-        QVERIFY(remark->geometry().right() < form_->centralWidget()->width());
-        QVERIFY(remark->fontMetrics().horizontalAdvance(remark->text()) <= remark->width());
+        QCOMPARE(remark->parentWidget(), static_cast<QWidget*>(form_->MainMenu1));
+        QVERIFY(remark->isVisible());
+        QTRY_VERIFY(remark->x() > form_->MainMenu1->actionGeometry(form_->V1).right());
+        QVERIFY(remark->geometry().right() < form_->MainMenu1->width());
+        QVERIFY(remark->fontMetrics().horizontalAdvance(remark->text()) <= remark->contentsRect().width());
         QVERIFY2(remark->text().startsWith(QStringLiteral("とて")) && remark->text().endsWith(QStringLiteral("t: UTF-8")), qPrintable(remark->text()));
     }
 }

@@ -8,6 +8,8 @@
 #include "window_layout.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QClipboard>
@@ -124,6 +126,13 @@ private slots:
     void rechoice_readWordOffersItsOtherReadings();
     void rechoice_typingEndsTheMemory();
     void rechoice_kanjiWordBeforeReading();
+    void keys_translateAndSwapFromAnywhere_data();
+    void keys_translateAndSwapFromAnywhere();
+    void follow_keepsOutputTranslatedWhileTyping_data();
+    void follow_keepsOutputTranslatedWhileTyping();
+    void follow_offByDefault_andButtonsStillOneStep();
+    void kanjiToo_readsIntoOutputOnly();
+    void kanjiToo_withoutDictionary_disabledNamingPackage();
 
 private:
     std::unique_ptr<TForm1> form_;
@@ -175,8 +184,9 @@ void MainWindowTest::design_controlsCaptionsAndOrder() {
     QCOMPARE(f.Memo_In->y(), 0);
     QCOMPARE(f.Memo_Out->y() + f.Memo_Out->height(), 421);
 
-    const QWidget* expectedOrder[] = {f.Memo_In, f.Memo_Out, f.Button_Exc, f.Button_JB, f.Button_BJ};
-    for (int i = 0; i + 1 < 5; ++i) {
+    const QWidget* expectedOrder[] = {f.Memo_In,   f.Memo_Out,       f.Button_Exc,  f.Button_JB,
+                                      f.Button_BJ, f.CheckBox_Kanji, f.Button_Speak};
+    for (int i = 0; i + 1 < 7; ++i) {
         QWidget* next = expectedOrder[i]->nextInFocusChain();
         while (next && next->focusPolicy() == Qt::NoFocus) next = next->nextInFocusChain();
         QCOMPARE(next, expectedOrder[i + 1]);
@@ -194,8 +204,16 @@ void MainWindowTest::design_menuCaptions() {
     QVERIFY(!f.V1->menu());
     const QList<QAction*> fileItems = f.File1->actions();
     QCOMPARE(fileItems, (QList<QAction*>{f.Open1, f.SaveAs1, f.N1, f.Exit1}));
-    QCOMPARE(f.MainMenu1->actions(), (QList<QAction*>{f.File1->menuAction(), f.V1}));
+    QCOMPARE(f.MainMenu1->actions(), (QList<QAction*>{f.File1->menuAction(), f.T1->menuAction(), f.V1}));
     for (QAction* a : {f.Open1, f.SaveAs1, f.Exit1, f.V1}) QVERIFY(a->shortcut().isEmpty());
+    // The translation's menu lists the buttons' commands with their keys.
+    QCOMPARE(f.T1->title(), QStringLiteral("翻訳(&T)"));
+    QCOMPARE(f.T1->actions(), (QList<QAction*>{f.J1, f.B1, f.E1, f.N2, f.K2, f.A1, f.N3, f.R1}));
+    QCOMPARE(f.J1->shortcut(), QKeySequence(Qt::ControlModifier | Qt::Key_Return));
+    QCOMPARE(f.B1->shortcut(), QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Return));
+    QCOMPARE(f.E1->shortcut(), QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_X));
+    QCOMPARE(f.R1->shortcut(), QKeySequence(Qt::ControlModifier | Qt::Key_R));
+    QVERIFY(f.K2->isCheckable() && f.A1->isCheckable());
 }
 
 void MainWindowTest::design_fontsResolveToJapaneseFonts() {
@@ -235,6 +253,13 @@ void MainWindowTest::resize_appliesRuleToOuterHeight() {
     QCOMPARE(f.Button_BJ->y(), expected.buttonBJTop);
     QCOMPARE(f.Button_Exc->y(), expected.buttonExcTop);
     QCOMPARE(f.Button_Exc->x(), 392);
+    // The controls after the buttons keep to their row, each whole and apart.
+    for (QWidget* after : {static_cast<QWidget*>(f.CheckBox_Kanji), static_cast<QWidget*>(f.Button_Speak)})
+        QCOMPARE(after->y(), expected.buttonExcTop);
+    QVERIFY(f.CheckBox_Kanji->x() > f.Button_Exc->geometry().right());
+    QVERIFY(f.CheckBox_Kanji->width() >= f.CheckBox_Kanji->sizeHint().width());
+    QVERIFY(f.Button_Speak->x() > f.CheckBox_Kanji->geometry().right());
+    QVERIFY(f.Button_Speak->geometry().right() < 764);
 }
 
 void MainWindowTest::memoText_keepsEveryCharacter_data() {
@@ -817,6 +842,156 @@ void MainWindowTest::rechoice_kanjiWordBeforeReading() {
     UndoInMemoIn(f);
     QCOMPARE(ReadMemoText(*f.Memo_In), QStringLiteral("こんにちは晴れ"));
     QVERIFY(errors_.isEmpty());
+}
+
+void MainWindowTest::keys_translateAndSwapFromAnywhere_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    const auto ctrl = Qt::ControlModifier;
+    const auto shift = Qt::ShiftModifier;
+    for (const QString focus : {"In", "Out", "JB"}) {
+        QTest::addRow("Ctrl+Enter in %s", qPrintable(focus)) << focus << (ctrl | Qt::Key_Return) << "かば" << "かばばば";
+        QTest::addRow("Ctrl+Shift+Enter in %s", qPrintable(focus))
+            << focus << (ctrl | shift | Qt::Key_Return) << "かば" << "か";
+        QTest::addRow("Ctrl+Shift+X in %s", qPrintable(focus)) << focus << (ctrl | shift | Qt::Key_X) << "前" << "かば";
+    }
+    QTest::newRow("keypad Ctrl+Enter") << "In" << (ctrl | Qt::KeypadModifier | Qt::Key_Enter) << "かば" << "かばばば";
+}
+
+// The keys reach the window's commands and make no line break in a text area.
+void MainWindowTest::keys_translateAndSwapFromAnywhere() {
+    QFETCH(QString, focus);
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    TForm1& f = *form_;
+    WriteMemoText(*f.Memo_In, QStringLiteral("かば"));
+    WriteMemoText(*f.Memo_Out, QStringLiteral("前"));
+    QWidget* target = focus == "In" ? static_cast<QWidget*>(f.Memo_In)
+                      : focus == "Out" ? static_cast<QWidget*>(f.Memo_Out)
+                                       : f.Button_JB;
+    f.activateWindow();
+    QTRY_VERIFY(f.isActiveWindow());
+    target->setFocus();
+    QTest::keyClick(target, key.key(), key.keyboardModifiers());
+    QCOMPARE(ReadMemoText(*f.Memo_In), in);
+    QCOMPARE(ReadMemoText(*f.Memo_Out), out);
+    QVERIFY(errors_.isEmpty());
+}
+
+void MainWindowTest::follow_keepsOutputTranslatedWhileTyping_data() {
+    QTest::addColumn<bool>("backward");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("forward, typed") << false << QStringList{"か", "き", "く"} << QString() << "かばきびくぶ";
+    QTest::newRow("forward, pasted after typing") << false << QStringList{"か"} << "らーめん" << "かばらばーめべんぶ";
+    QTest::newRow("back, typed") << true << QStringList{"かば", "きび"} << QString() << "かき";
+    QTest::newRow("back, pasted") << true << QStringList{} << "らばーめべんぶ" << "らーめん";
+}
+
+// Each change of the upper area shows below after a pause, in the direction last chosen;
+// the whole run of typing is one step of the lower area.
+void MainWindowTest::follow_keepsOutputTranslatedWhileTyping() {
+    QFETCH(bool, backward);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, out);
+    TForm1& f = *form_;
+    WriteMemoText(*f.Memo_Out, QStringLiteral("前"));
+    (backward ? f.Button_BJ : f.Button_JB)->click();
+    QCOMPARE(ReadMemoText(*f.Memo_Out), QString());
+    f.A1->trigger();
+    QVERIFY(f.A1->isChecked());
+    f.Memo_In->setFocus();
+    for (const QString& text : typed) {
+        TypeText(f.Memo_In, text);
+        QTest::qWait(20);  // typing, faster than the pause
+    }
+    if (!pasted.isEmpty()) {
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(f.Memo_In, Qt::Key_V, Qt::ControlModifier);
+    }
+    QTRY_COMPARE(ReadMemoText(*f.Memo_Out), out);
+    QCOMPARE(errors_, QStringList());
+    // One step back in the lower area undoes all that followed the typing, not a key of it.
+    f.Memo_Out->setFocus();
+    QTest::keyClick(f.Memo_Out, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(ReadMemoText(*f.Memo_Out), QString());
+    QTest::keyClick(f.Memo_Out, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(ReadMemoText(*f.Memo_Out), QStringLiteral("前"));
+}
+
+void MainWindowTest::follow_offByDefault_andButtonsStillOneStep() {
+    TForm1& f = *form_;
+    QVERIFY(!f.A1->isChecked());
+    f.Memo_In->setFocus();
+    TypeText(f.Memo_In, QStringLiteral("か"));
+    QTest::qWait(3 * TForm1::kFollowDelayMs);
+    QCOMPARE(ReadMemoText(*f.Memo_Out), QString());
+    f.A1->trigger();
+    QCOMPARE(ReadMemoText(*f.Memo_Out), QStringLiteral("かば"));  // at once when turned on
+    TypeText(f.Memo_In, QStringLiteral("き"));
+    QTRY_COMPARE(ReadMemoText(*f.Memo_Out), QStringLiteral("かばきび"));
+    // A press after the typing: one step of its own, undone alone.
+    WriteMemoText(*f.Memo_Out, QStringLiteral("手"));
+    f.Button_JB->setFocus();
+    f.Button_JB->click();
+    QCOMPARE(ReadMemoText(*f.Memo_Out), QStringLiteral("かばきび"));
+    QTest::keyClick(f.Button_JB, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(ReadMemoText(*f.Memo_Out), QStringLiteral("手"));
+    f.A1->trigger();
+    QVERIFY(!f.A1->isChecked());
+    TypeText(f.Memo_In, QStringLiteral("く"));
+    QTest::qWait(3 * TForm1::kFollowDelayMs);
+    QCOMPARE(ReadMemoText(*f.Memo_Out), QStringLiteral("手"));
+    QVERIFY(errors_.isEmpty());
+}
+
+// The upper area keeps its kanji; the lower one gets them read, as one step.
+void MainWindowTest::kanjiToo_readsIntoOutputOnly() {
+    TForm1& f = *form_;
+    QCOMPARE(f.CheckBox_Kanji->text(), QStringLiteral("漢字も読む(&K)"));
+    QVERIFY(!f.CheckBox_Kanji->isChecked());
+    const QString text = QStringLiteral("今日は東京で友達と会いました。");
+    WriteMemoText(*f.Memo_In, text);
+    f.Button_JB->click();
+    const QString kanaOnly = ReadMemoText(*f.Memo_Out);
+    QVERIFY(kanaOnly.contains(QStringLiteral("東京")));
+    f.CheckBox_Kanji->click();
+    QVERIFY(f.CheckBox_Kanji->isChecked());
+    QVERIFY(f.K2->isChecked());
+    f.Button_JB->setFocus();
+    f.Button_JB->click();
+    QCOMPARE(ReadMemoText(*f.Memo_In), text);
+    QCOMPARE(ReadMemoText(*f.Memo_Out),
+             QStringLiteral("きょぼうぶはばとぼうぶきょぼうぶでべとぼもぼだばちびとぼあばいびまばしびたば。"));
+    QTest::keyClick(f.Button_JB, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(ReadMemoText(*f.Memo_Out), kanaOnly);
+    // Without kanji the press gives what it gives without the choice; the menu item turns
+    // it off again.
+    WriteMemoText(*f.Memo_In, QStringLiteral("かな、カナ、ABC"));
+    f.Button_JB->click();
+    QCOMPARE(ReadMemoText(*f.Memo_Out), QStringLiteral("かばなば、カバナバ、ABC"));
+    f.K2->trigger();
+    QVERIFY(!f.CheckBox_Kanji->isChecked());
+    QVERIFY(errors_.isEmpty());
+}
+
+void MainWindowTest::kanjiToo_withoutDictionary_disabledNamingPackage() {
+    const QTemporaryDir empty;
+    TForm1& f = *form_;
+    f.setReadingDictionary(empty.path());
+    f.CheckBox_Kanji->click();
+    QVERIFY(!f.CheckBox_Kanji->isChecked());
+    QVERIFY(!f.CheckBox_Kanji->isEnabled());
+    QVERIFY(!f.K2->isEnabled());
+    QVERIFY2(f.CheckBox_Kanji->toolTip().contains(QStringLiteral("mecab-ipadic-utf8")),
+             qPrintable(f.CheckBox_Kanji->toolTip()));
+    QCOMPARE(errors_.size(), 1);
+    QCOMPARE(errors_.constFirst(), f.CheckBox_Kanji->toolTip());
 }
 
 QTEST_MAIN(MainWindowTest)
