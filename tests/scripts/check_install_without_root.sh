@@ -36,11 +36,12 @@ if [ "$(id -u)" -eq 0 ]; then
     fi
 fi
 status=0
-check() {  # description, expected status, expected text in standard error (empty: none)
-    local out err code=0
+check() {  # description, expected status, lines expected in standard error (none: no line)
+    local out err code=0 line missing_line=
     out=$(PATH=$bin "${as_user[@]}" "$(command -v bash)" "$script" present one two 2> "$work/stderr") || code=$?
     err=$(cat "$work/stderr")
-    if [ "$code" -ne "$2" ] || { [ -n "$3" ] && ! grep -qxF "$3" <<< "$err"; } || [ -e "$work/apt-get-called" ]; then
+    for line in "${@:3}"; do grep -qxF "$line" <<< "$err" || missing_line=$line; done
+    if [ "$code" -ne "$2" ] || [ -n "$missing_line" ] || [ -e "$work/apt-get-called" ]; then
         echo "FAIL: $1: exit $code, stdout: $out, stderr:"$'\n'"$err" >&2
         [ -e "$work/apt-get-called" ] && echo "apt-get was called: $(cat "$work/apt-get-called")" >&2
         status=1
@@ -49,11 +50,15 @@ check() {  # description, expected status, expected text in standard error (empt
     fi
     rm -f "$work/apt-get-called"
 }
-command_line='    apt-get install --no-install-recommends one two'
+# A machine with empty package lists needs them first.
+command_line='    apt-get update && apt-get install --no-install-recommends one two'
 check "no sudo at all" 1 "$command_line"
-printf '#!/bin/sh\necho "sudo: you are not in the sudoers file" >&2\nexit 1\n' > "$bin/sudo"
-chmod 755 "$bin/sudo"
-check "sudo refuses the user" 1 "$command_line"
+# sudo's own reason stays in sight: refused, or no terminal to ask the password on.
+for reason in "sudo: you are not in the sudoers file" "sudo: a terminal is required to read the password"; do
+    printf '#!/bin/sh\necho "%s" >&2\nexit 1\n' "$reason" > "$bin/sudo"
+    chmod 755 "$bin/sudo"
+    check "sudo says: $reason" 1 "$command_line" "$reason"
+done
 printf '%s\n' one two >> "$work/installed"
-check "nothing missing: nothing to ask" 0 ""
+check "nothing missing: nothing to ask" 0
 exit "$status"
