@@ -48,25 +48,24 @@ struct Modules {
     }
 };
 
-struct Voices {
-    SPDVoice** voices;
-    explicit Voices(SPDConnection* connection) : voices(spd_list_synthesis_voices(connection)) {}
-    ~Voices() {
-        if (voices) free_spd_voices(voices);
-    }
-};
-
-bool IsJapanese(const char* language) {
-    return language && std::string_view(language).substr(0, 2) == "ja" &&
-           (language[2] == '\0' || language[2] == '-' || language[2] == '_');
-}
-
-// Whether the connection's current module has a Japanese voice.
+// Whether the connection's current module has a Japanese voice. The daemon's own list, read
+// in one pass: the client library's parsed list costs the square of its length, and
+// espeak-ng lists some 13,000 voices.
 bool SpeaksJapanese(SPDConnection* connection) {
-    const Voices list(connection);
-    for (SPDVoice** voice = list.voices; voice && *voice; ++voice)
-        if (IsJapanese((*voice)->language)) return true;
-    return false;
+    char* reply = nullptr;
+    if (spd_execute_command_with_reply(connection, "LIST SYNTHESIS_VOICES", &reply) != 0 || !reply) {
+        std::free(reply);
+        return false;
+    }
+    // Lines of "249-NAME<TAB>LANGUAGE<TAB>VARIANT"; the language is ja, or ja with a region.
+    const std::string_view list(reply);
+    bool japanese = false;
+    for (std::size_t at = list.find("\tja"); at != std::string_view::npos && !japanese; at = list.find("\tja", at + 1)) {
+        const char after = at + 3 < list.size() ? list[at + 3] : '\0';
+        japanese = after == '\t' || after == '-' || after == '_';
+    }
+    std::free(reply);
+    return japanese;
 }
 
 std::string TakeString(char* text) {

@@ -86,9 +86,9 @@ void SpeechAudioTest::speaks_monyoText() {
     double seconds = 0;
     speak(QStringLiteral("こぼんぶにびちびはば"), seconds);
     if (QTest::currentTestFailed()) return;
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
     // Ten kana: about a second and a half of speech.
     QVERIFY2(seconds > 0.7 && seconds < 6, qPrintable(QString::number(seconds)));
-    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
 }
 
 // Read as とうきょうはばはれべでべすぶ: the kanji said as kana, not as the names of the
@@ -100,9 +100,9 @@ void SpeechAudioTest::speaks_kanjiSentence_readFirst() {
     if (QTest::currentTestFailed()) return;
     speak(QStringLiteral("とうきょうはばはれべでべすぶ"), kana);
     if (QTest::currentTestFailed()) return;
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
     QVERIFY2(kanji > 0.7, qPrintable(QString::number(kanji)));
     QVERIFY2(qAbs(kanji - kana) < 0.25 * kana, qPrintable(QStringLiteral("%1 %2").arg(kanji).arg(kana)));
-    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
 }
 
 void SpeechAudioTest::withoutJapaneseVoice_controlDisabledNamingPackage() {

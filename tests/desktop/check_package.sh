@@ -18,6 +18,11 @@ dpkg-deb -f "$deb" Depends | grep -qF 'fonts-noto-cjk | fonts-ipaexfont-gothic |
 # and so not seen by dpkg-shlibdeps; its dictionary is only recommended.
 dpkg-deb -f "$deb" Depends | grep -q 'libmecab2' || { echo "libmecab2 is not a dependency" >&2; exit 1; }
 dpkg-deb -f "$deb" Recommends | grep -q 'mecab-ipadic-utf8' || { echo "the dictionary is not recommended" >&2; exit 1; }
+# 読み上げ: speech-dispatcher's client library is linked; the daemon and its Japanese voice
+# are recommended, as the button says what to install without them.
+dpkg-deb -f "$deb" Depends | grep -q 'libspeechd2' || { echo "libspeechd2 is not a dependency" >&2; exit 1; }
+dpkg-deb -f "$deb" Recommends | grep -q 'speech-dispatcher-espeak-ng' ||
+    { echo "the Japanese voice is not recommended" >&2; exit 1; }
 contents=$(dpkg-deb -c "$deb")
 for file in usr/bin/mazeko usr/bin/mazeko-cli usr/share/man/man1/mazeko-cli.1.gz usr/share/man/ja/man1/mazeko.1.gz \
             usr/share/applications/io.github.mazeko.Mazeko.desktop usr/share/metainfo/io.github.mazeko.Mazeko.metainfo.xml \
