@@ -146,6 +146,10 @@ void MainWindowTest::init() {
     form_->setErrorReporter([this](const QString& m) { errors_ << m; });
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    // Keys go where the focus is, which a real window manager gives only once it has
+    // activated the window.
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
 }
 
 void MainWindowTest::cleanup() { form_.reset(); }
