@@ -241,7 +241,11 @@ void TForm1::connectUndo() {
         MemoEdit* memo;
         LinkedUndo::Area area;
     } areas[] = {{Memo_In, LinkedUndo::Area::In}, {Memo_Out, LinkedUndo::Area::Out}};
-    for (const auto& [memo, area] : areas) {
+    for (const auto& entry : areas) {
+        // Named copies: a lambda cannot capture a structured binding before C++20, and
+        // clang 14 does not have that yet.
+        MemoEdit* const memo = entry.memo;
+        const LinkedUndo::Area area = entry.area;
         connect(memo->document(), &QTextDocument::undoCommandAdded, this, [this, area] {
             undoLinks_.Added(area, replacing_);
             if (area == LinkedUndo::Area::In) followWords([this] { readWords_.StepAdded(); });

@@ -35,8 +35,8 @@ QStringView View(const std::u16string& s) { return {s.data(), qsizetype(s.size()
 // terminal), for the hint that a decoding error may need.
 class Reader {
 public:
-    Reader(int fd, const QString& name, qint64 start, HeldBytes* held)
-        : fd(fd), name(name), start(start), held_(held) {}
+    Reader(int descriptor, const QString& shown, qint64 offset, HeldBytes* held)
+        : fd(descriptor), name(shown), start(offset), held_(held) {}
 
     // Up to `size` bytes into `buffer`; 0 at the end of the input.
     qsizetype Read(char* buffer, qsizetype size) {

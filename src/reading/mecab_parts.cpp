@@ -139,12 +139,12 @@ std::optional<std::u16string> MeCabParts::dictionaryReading(const char* feature,
 
 // Works from the nodes' places in the sentence, not from MeCab's printed output, which
 // drops the blanks before a morpheme.
-void MeCabParts::pathWords(mecab_lattice_t* lattice, std::string_view utf8, std::u16string_view text,
+void MeCabParts::pathWords(mecab_lattice_t* read, std::string_view utf8, std::u16string_view text,
                            std::vector<Word>& words, std::u16string& katakana) const {
     words.clear();
     std::size_t doneBytes = 0;  // of utf8
     std::size_t doneUnits = 0;  // of text
-    for (const mecab_node_t* node = mecab.lattice_get_bos_node(lattice); node; node = node->next) {
+    for (const mecab_node_t* node = mecab.lattice_get_bos_node(read); node; node = node->next) {
         if (node->stat != MECAB_NOR_NODE && node->stat != MECAB_UNK_NODE) continue;
         const std::string_view bytes(node->surface, node->length);
         const std::size_t startByte = std::size_t(node->surface - utf8.data());
