@@ -167,8 +167,8 @@ void TranslateUtf8(Reader& reader, bool reverse, QByteArray input, qint64 offset
         input.remove(0, qsizetype(r.consumed));
         offset += qint64(r.consumed);
         if (r.invalid) {
-            const auto valid = engine::ValidUtf8Prefix(std::string_view(input.constData(), std::size_t(input.size())));
-            throw UndecodableError(reader.name, offset + qint64(valid), "UTF-8");
+            const auto valid = utf::ValidUtf8Prefix(std::string_view(input.constData(), std::size_t(input.size())));
+            throw UndecodableError(reader.name, offset + qint64(valid.valid), "UTF-8");
         }
         if (atEnd) return;
         const qsizetype held = input.size();

@@ -3,6 +3,7 @@
 #include "morpheme_reading.h"
 #include "reading/kanji_reader.h"
 #include "utf/code_points.h"
+#include "utf/text_position.h"
 
 #include <algorithm>
 #include <cctype>
@@ -70,7 +71,7 @@ std::size_t Utf16Length(std::string_view utf8) {
 
 bool SeparatesRuns(std::u16string_view text, std::size_t i) {
     const char16_t u = text[i];
-    if (u == u'\n' || u == u'\r' || u == u'\0' || u == u'\u2028' || u == u'\u2029') return true;
+    if (utf::EndsLine(u) || u == u'\0') return true;
     if (utf::IsHighSurrogate(u)) return !utf::IsPairAt(text, i);
     if (utf::IsLowSurrogate(u)) return i == 0 || !utf::IsPairAt(text, i - 1);
     return false;
