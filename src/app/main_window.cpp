@@ -14,7 +14,6 @@
 #include "window_layout.h"
 
 #include "charset/error.h"
-#include "charset/locale_charset.h"
 #include "charset/system_text.h"
 #include "engine/engine.h"
 #include "files/error.h"
@@ -416,12 +415,7 @@ void TForm1::placeCharsetLabel() {
     const int left = Button_Exc->geometry().right() + 1 + kCharsetLabelGap;
     const int width = std::max(0, centralWidget()->width() - left - kCharsetLabelGap);
     Label_Charset->setGeometry(left, Button_Exc->y(), width, Button_Exc->height());
-    if (loadedReading_.isEmpty()) return;
-    const QFontMetrics metrics = Label_Charset->fontMetrics();
-    const QString reading = QStringLiteral(": ") + loadedReading_;
-    const int nameRoom = width - metrics.horizontalAdvance(reading);
-    const QString name = metrics.elidedText(loadedName_, Qt::ElideMiddle, std::max(0, nameRoom));
-    Label_Charset->setText(metrics.elidedText(name + reading, Qt::ElideRight, width));
+    if (loaded_) Label_Charset->setText(CharsetLabelText(*loaded_, Label_Charset->fontMetrics(), width));
 }
 
 void TForm1::Button_JBClick() {
@@ -478,14 +472,14 @@ void TForm1::SaveAs1Click() {
     SaveDialog1->setNameFilter(QStringLiteral("テキストファイル (*.txt)"));
     if (const std::optional<QString> path = runDialog(*SaveDialog1)) {
         const BusyPointer busy;
-        SaveTextFile(*path, ReadMemoText(*Memo_Out));
+        SaveTextFile(*path, ReadMemoText(*Memo_Out), saveFormat_);
     }
 }
 
 void TForm1::LoadIntoMemoIn(const QString& path) {
     const BusyPointer busy;
     // Read and decoded in full first, so that a failure leaves the area as it was.
-    const LoadedText loaded = LoadTextFile(path);
+    const LoadedText loaded = LoadTextFile(path, localeCharset_);
     {
         Memo_In->setUpdatesEnabled(false);
         const auto redraw = qScopeGuard([this] { Memo_In->setUpdatesEnabled(true); });
@@ -493,11 +487,9 @@ void TForm1::LoadIntoMemoIn(const QString& path) {
     }
     // Saving writes the locale's charset, which may not be the file's: that shows here
     // before any save can change a file.
-    const CharsetRemark remark = DescribeLoadedFile(path, loaded.charset, loaded.replaced, charset::LocaleCharset());
-    loadedName_ = remark.fileName;
-    loadedReading_ = remark.reading;
-    Label_Charset->setToolTip(remark.toolTip);
-    Label_Charset->setAccessibleDescription(remark.toolTip);
+    loaded_ = DescribeLoadedFile(path, loaded.charset, loaded.replaced, saveFormat_);
+    Label_Charset->setToolTip(loaded_->toolTip);
+    Label_Charset->setAccessibleDescription(loaded_->toolTip);
     placeCharsetLabel();
     Label_Charset->show();
 }

@@ -303,10 +303,9 @@ void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray
         }
     } catch (const charset::Error& e) {
         if (e.cause() != charset::Cause::Undecodable) throw;
-        FileBytes file(fd, qint64(start));
         std::optional<QByteArray> hint;
         try {
-            hint = CharsetHint(start < 0 ? static_cast<InputBytes&>(held) : file, e.details().charset);
+            hint = InputCharsetHint(fd, qint64(start), held, e.details().charset);
         } catch (const std::exception&) {
             // Without a hint, the error itself still says what is wrong.
         }
