@@ -1,5 +1,7 @@
 #include "charset_remark.h"
 
+#include "local_path.h"
+
 #include "charset/locale_charset.h"
 
 #include <QFileInfo>
@@ -31,9 +33,9 @@ QString Reading(const CharsetRemark& remark, const QString& replacedNote) {
 CharsetRemark DescribeLoadedFile(const QString& path, const QByteArray& readAs, bool replaced,
                                  const charset::SaveFormat& save) {
     CharsetRemark remark;
-    remark.fileName = QFileInfo(path).fileName();
+    remark.fileName = ShownPath(QFileInfo(path).fileName());
     remark.charset = ShortName(readAs);
-    remark.toolTip = QStringLiteral("%1 を %2 として読み込みました。").arg(path, FullName(readAs));
+    remark.toolTip = QStringLiteral("%1 を %2 として読み込みました。").arg(ShownPath(path), FullName(readAs));
     if (replaced) {
         remark.replacedNote = QStringLiteral("読めないバイトを置換");
         remark.toolTip += QStringLiteral("\n%1 として読めないバイトは U+FFFD (\uFFFD) に置き換えました。").arg(ShortName(readAs));

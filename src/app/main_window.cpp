@@ -5,6 +5,7 @@
 #include "charset_remark.h"
 #include "error_box.h"
 #include "file_error_message.h"
+#include "local_path.h"
 #include "fonts.h"
 #include "memo_edit.h"
 #include "memo_text.h"
@@ -109,8 +110,9 @@ TForm1::TForm1(QWidget* parent)
       translateJB_(engine::TranslateJB),
       translateBJ_(engine::TranslateBJ),
       dialogRunner_([](QFileDialog& dialog) -> std::optional<QString> {
-          if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-          return dialog.selectedFiles().constFirst();
+          if (dialog.exec() != QDialog::Accepted || dialog.selectedUrls().isEmpty()) return std::nullopt;
+          // The desktop's dialog lists names that are not UTF-8, which only its URL keeps.
+          return LocalPathOf(dialog.selectedUrls().constFirst());
       }),
       errorReporter_([this](const QString& message) { ShowErrorBox(this, message); }),
       readingAsker_([this](const QString& word, const QString& reading) -> std::optional<QString> {

@@ -1,9 +1,8 @@
 #include "files/open_file.h"
 
 #include "files/error.h"
+#include "files/native_name.h"
 #include "files/posix_io.h"
-
-#include <QFile>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -24,7 +23,7 @@ namespace {
 }  // namespace
 
 int OpenForReading(const QString& path, Accept accept) {
-    return OpenForReading(QFile::encodeName(path), path, accept);
+    return OpenForReading(NativePath(path), path, accept);
 }
 
 int OpenForReading(const QByteArray& name, const QString& shown, Accept accept) {
