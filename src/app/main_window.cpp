@@ -3,6 +3,7 @@
 #include "about_box.h"
 #include "busy_pointer.h"
 #include "charset_remark.h"
+#include "dictionary_message.h"
 #include "error_box.h"
 #include "file_error_message.h"
 #include "local_path.h"
@@ -47,32 +48,6 @@
 TForm1* Form1 = nullptr;
 
 namespace {
-
-// Why the readings cannot be had, and what helps: installing the package only where it is
-// missing, reinstalling it only where its own file is damaged.
-QString DictionaryMessage(const reading::DictionaryError& error) {
-    const QString file = QString::fromLocal8Bit(error.file());
-    const QString detail = QString::fromLocal8Bit(error.detail());
-    const QString package = QString::fromUtf8(reading::kDictionaryPackage);
-    switch (error.cause()) {
-    case reading::DictionaryError::Cause::Missing:
-        return QStringLiteral("漢字の読みに使う辞書がありません。パッケージ %1 をインストールしてください（%2）")
-            .arg(package, detail);
-    case reading::DictionaryError::Cause::Broken:
-        if (error.packaged())
-            return QStringLiteral("漢字の読みに使う辞書のファイル %1 が壊れています（%2）。パッケージ %3 を入れ直してください")
-                .arg(file, detail, package);
-        return QStringLiteral("漢字の読みに使う辞書のファイル %1 が壊れています（%2）").arg(file, detail);
-    case reading::DictionaryError::Cause::Unsupported: {
-        QStringList supported;
-        for (const std::string_view name : reading::kSupportedDictionaries)
-            supported << QString::fromUtf8(name.data(), qsizetype(name.size()));
-        return QStringLiteral("辞書 %1 は漢字の読みに使えません（%2）。使える辞書は %3 です")
-            .arg(file, detail, supported.join(QStringLiteral("、")));
-    }
-    }
-    return detail;
-}
 
 constexpr int kClientWidth = 764;
 constexpr int kClientHeight = 421;

@@ -2,6 +2,7 @@
 
 #include "filter.h"
 
+#include "charset/file_name.h"
 #include "charset/system_text.h"
 #include "reading/kanji_reader.h"
 
@@ -23,35 +24,42 @@ QString Undecodable(const charset::ErrorDetails& details) {
         .arg(reason, QString::fromLatin1(details.hint));
 }
 
+// Installing or reinstalling the package only where that helps; the file at fault and the
+// system's or MeCab's reason always.
 QString DictionaryReason(const reading::DictionaryError& error) {
-    const QString file = QString::fromLocal8Bit(error.file());
-    const QString detail = QString::fromLocal8Bit(error.detail());
+    using Cause = reading::DictionaryError::Cause;
+    const QString file = charset::ShownName(QByteArray::fromStdString(error.file()));
+    const QString reason = error.errorNumber() != 0 ? charset::SystemErrorText(error.errorNumber())
+                                                    : QString::fromLocal8Bit(error.detail());
     const QString package = QString::fromUtf8(reading::kDictionaryPackage);
     switch (error.cause()) {
-    case reading::DictionaryError::Cause::Missing:
+    case Cause::Missing:
         return QCoreApplication::translate(
                    "mazeko-cli", "kanji cannot be read as kana without their dictionary (%1); install the package %2")
-            .arg(detail, package);
-    case reading::DictionaryError::Cause::Broken:
-        if (error.packaged())
+            .arg(reason, package);
+    case Cause::Broken:
+        if (error.packageHelps())
             return QCoreApplication::translate("mazeko-cli",
                                                "kanji cannot be read as kana: the dictionary file %1 is damaged (%2); "
                                                "reinstall the package %3")
-                .arg(file, detail, package);
+                .arg(file, reason, package);
         return QCoreApplication::translate("mazeko-cli",
                                            "kanji cannot be read as kana: the dictionary file %1 is damaged (%2)")
-            .arg(file, detail);
-    case reading::DictionaryError::Cause::Unsupported: {
+            .arg(file, reason);
+    case Cause::Unreadable:
+        return QCoreApplication::translate("mazeko-cli", "kanji cannot be read as kana: %1 cannot be read (%2)")
+            .arg(file, reason);
+    case Cause::Unsupported: {
         QStringList supported;
         for (const std::string_view name : reading::kSupportedDictionaries)
             supported << QString::fromUtf8(name.data(), qsizetype(name.size()));
         return QCoreApplication::translate("mazeko-cli",
                                            "kanji cannot be read as kana with the dictionary %1 (%2); "
                                            "the dictionaries supported are %3")
-            .arg(file, detail, supported.join(QStringLiteral(", ")));
+            .arg(file, reason, supported.join(QStringLiteral(", ")));
     }
     }
-    return detail;
+    return reason;
 }
 
 // Why anything else failed: the system's reason where there is one, else what the

@@ -21,31 +21,37 @@ inline constexpr std::string_view kDictionaryPackage = "mecab-ipadic-utf8";
 // The dictionaries whose readings the reader knows where to find, as users know them.
 inline constexpr std::array<std::string_view, 2> kSupportedDictionaries{"IPADIC", "UniDic"};
 
-// MeCab could not load a UTF-8 dictionary the reader can use: what happened, not how to say it (the
-// window and the filter each word it); what() is a plain summary for debugging.
+// MeCab could not load a UTF-8 dictionary the reader can use: what happened, not how to say
+// it (the window and the filter each word it); what() is a plain summary for debugging.
 class DictionaryError : public std::runtime_error {
 public:
     enum class Cause {
         Missing,      // no dictionary (or no MeCab library) where MeCab looks: installing it helps
-        Broken,       // a file of the dictionary is there but cannot be read as one
+        Broken,       // a file of the dictionary is missing from it, empty, or not readable as one
+        Unreadable,   // the system refuses a file (permission, memory, descriptors): errorNumber
         Unsupported,  // a dictionary, but not a UTF-8 one whose words keep their readings where IPADIC
                       // or UniDic keep theirs (kSupportedDictionaries)
     };
 
-    DictionaryError(Cause cause, std::string file, std::string detail);
+    DictionaryError(Cause cause, std::string file, std::string detail, int errorNumber = 0);
     Cause cause() const { return cause_; }
-    // The file that could not be read or used; empty when not known.
+    // The file at fault: the rc file, the dictionary's dicrc or another of its files, the
+    // library; empty when not known.
     const std::string& file() const { return file_; }
     // MeCab's or the loader's reason, without MeCab's trace of where in its code it failed.
     const std::string& detail() const { return detail_; }
-    // Whether the file lies where the system's packages put dictionaries, so that
-    // reinstalling the package can repair it.
-    bool packaged() const;
+    // The system's reason where the system refused the file (ENOENT for a dictionary's
+    // file that is not there), else 0: then detail() is the reason.
+    int errorNumber() const { return errorNumber_; }
+    // Whether installing the package gives what is missing, or reinstalling it repairs
+    // what is broken: the file lies where the system's packages put dictionaries.
+    bool packageHelps() const;
 
 private:
     Cause cause_;
     std::string file_;
     std::string detail_;
+    int errorNumber_;
 };
 
 // Kanji read as kana with MeCab and IPADIC or UniDic: each morpheme that holds a kanji
