@@ -30,8 +30,6 @@ QString Character(char32_t codePoint) {
     return showable ? QStringLiteral("「%1」(%2)").arg(QString::fromUcs4(&codePoint, 1), code) : code;
 }
 
-}  // namespace
-
 QString WindowMessage(const files::Error& error) {
     using files::Cause;
     const QString& path = error.file();
@@ -71,4 +69,18 @@ QString WindowMessage(const charset::Error& error) {
                                      Character(details.character), QString::fromLatin1(details.charset)));
     }
     return QString::fromUtf8(error.what());
+}
+
+}  // namespace
+
+std::optional<QString> FileFailureMessage(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const files::Error& e) {
+        return WindowMessage(e);
+    } catch (const charset::Error& e) {
+        return WindowMessage(e);
+    } catch (...) {
+    }
+    return std::nullopt;
 }

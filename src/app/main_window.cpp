@@ -5,9 +5,9 @@
 #include "charset_remark.h"
 #include "dictionary_message.h"
 #include "error_box.h"
-#include "file_error_message.h"
-#include "local_path.h"
+#include "failure_message.h"
 #include "fonts.h"
+#include "local_path.h"
 #include "memo_edit.h"
 #include "memo_text.h"
 #include "memory_budget.h"
@@ -15,10 +15,7 @@
 #include "text_file_save.h"
 #include "window_layout.h"
 
-#include "charset/error.h"
-#include "charset/system_text.h"
 #include "engine/engine.h"
-#include "files/error.h"
 #include "reading/kanji_reader.h"
 #include "reading/word_reader.h"
 #include "utf/code_points.h"
@@ -42,8 +39,6 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <new>
-#include <system_error>
 
 TForm1* Form1 = nullptr;
 
@@ -307,20 +302,8 @@ void TForm1::guarded(Handler&& handler) noexcept {
     try {
         handler();
         return;
-    } catch (const std::bad_alloc&) {
-        message = QStringLiteral("メモリが足りません");
-    } catch (const files::Error& e) {
-        message = WindowMessage(e);
-    } catch (const charset::Error& e) {
-        message = WindowMessage(e);
-    } catch (const std::system_error& e) {
-        message = charset::SystemErrorText(e.code().value());
-    } catch (const reading::DictionaryError& e) {
-        message = DictionaryMessage(e);
-    } catch (const std::exception& e) {
-        message = QString::fromUtf8(e.what());
     } catch (...) {
-        message = QStringLiteral("予期しないエラーが発生しました");
+        message = FailureMessage(std::current_exception());
     }
     try {
         errorReporter_(message);

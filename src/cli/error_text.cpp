@@ -2,6 +2,9 @@
 
 #include "filter.h"
 
+#include "charset/error.h"
+#include "files/error.h"
+
 #include "charset/file_name.h"
 #include "charset/system_text.h"
 #include "reading/kanji_reader.h"
@@ -80,8 +83,6 @@ QString OtherReason(std::exception_ptr failure) {
     return QCoreApplication::translate("mazeko-cli", "unexpected failure");
 }
 
-}  // namespace
-
 QString ErrorReason(const files::Error& error) {
     switch (error.cause()) {
     case files::Cause::System:
@@ -115,21 +116,25 @@ QString ErrorReason(const charset::Error& error) {
     return QString::fromUtf8(error.what());
 }
 
-QString ErrorLine(const files::Error& error) { return error.file() + QStringLiteral(": ") + ErrorReason(error); }
-QString ErrorLine(const charset::Error& error) { return error.file() + QStringLiteral(": ") + ErrorReason(error); }
+}  // namespace
 
-}  // namespace cli
-
-namespace cli {
+std::optional<FileFailure> FileFailureOf(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const files::Error& e) {
+        return FileFailure{e.file(), ErrorReason(e)};
+    } catch (const charset::Error& e) {
+        return FileFailure{e.file(), ErrorReason(e)};
+    } catch (...) {
+    }
+    return std::nullopt;
+}
 
 QString FailureLine(std::exception_ptr failure, const QString& subject) noexcept {
     try {
+        if (std::optional<FileFailure> file = FileFailureOf(failure)) return file->file + QStringLiteral(": ") + file->reason;
         try {
             std::rethrow_exception(failure);
-        } catch (const files::Error& e) {
-            return ErrorLine(e);
-        } catch (const charset::Error& e) {
-            return ErrorLine(e);
         } catch (const SameAsOutputError& e) {
             return e.file() + QStringLiteral(": ") + QCoreApplication::translate("mazeko-cli", "input file is output file");
         } catch (const reading::DictionaryError& e) {

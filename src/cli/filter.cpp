@@ -210,10 +210,8 @@ void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray
         TranslateStream(fd, name, reverse, charset, output, options);
     } catch (const OutputError&) {
         throw;
-    } catch (const files::Error&) {
-        output.Finish();
-        throw;
-    } catch (const charset::Error&) {
+    } catch (...) {
+        // The input failed: the output still ends as a text ends.
         output.Finish();
         throw;
     }

@@ -58,10 +58,8 @@ Translated TranslateFileWith(const QByteArray& content, bool reverse, const QByt
     Translated result;
     try {
         cli::TranslateStream(fd, file.fileName(), reverse, charset, sink, options);
-    } catch (const files::Error& e) {
-        result.error = cli::ErrorReason(e);
-    } catch (const charset::Error& e) {
-        result.error = cli::ErrorReason(e);
+    } catch (...) {
+        result.error = cli::FileFailureOf(std::current_exception()).value_or(cli::FileFailure{{}, "<another failure>"}).reason;
     }
     ::close(fd);
     result.bytes = sink.bytes_;
@@ -413,10 +411,8 @@ void FilterTest::twoThreads_fileChangedUnderThem() {
     QString error;
     try {
         cli::TranslateStream(fd, QStringLiteral("in"), false, "UTF-8", sink, options);
-    } catch (const files::Error& e) {
-        error = cli::ErrorLine(e);
-    } catch (const charset::Error& e) {
-        error = cli::ErrorLine(e);
+    } catch (...) {
+        error = cli::FailureLine(std::current_exception(), QString());
     }
     ::close(writer);
     ::close(fd);
