@@ -1,4 +1,5 @@
 #include "legacy_charset.h"
+#include "strict_decode.h"
 
 #include "charset_detector.h"
 #include "charset/decode.h"

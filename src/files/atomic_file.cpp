@@ -2,7 +2,9 @@
 
 #include "file_identity.h"
 #include "files/error.h"
+#include "posix_paths.h"
 #include "files/interrupt_cleanup.h"
+#include "interrupt_tracking.h"
 #include "files/native_name.h"
 
 #include <xxhash.h>

@@ -1,8 +1,8 @@
 #include "files/open_file.h"
 
 #include "files/error.h"
-#include "files/native_name.h"
 #include "files/posix_io.h"
+#include "posix_paths.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -21,10 +21,6 @@ namespace {
 [[noreturn]] void FailNotRegular(const QString& path) { throw Error(Access::Read, path, Cause::NotRegularFile); }
 
 }  // namespace
-
-int OpenForReading(const QString& path, Accept accept) {
-    return OpenForReading(NativePath(path), path, accept);
-}
 
 int OpenForReading(const QByteArray& name, const QString& shown, Accept accept) {
     // Non-blocking, or opening a FIFO would wait for a writer before we can look at it.

@@ -1,7 +1,7 @@
 #include "child_process.h"
 
 #include "charset/file_name.h"
-#include "charset/iconv_codec.h"
+#include "iconv_converters.h"
 #include "legacy_charset.h"
 #include "charset/locale_charset.h"
 

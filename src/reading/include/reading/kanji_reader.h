@@ -64,10 +64,10 @@ private:
 // with its kanji.
 class KanjiReader {
 public:
-    // MeCab's own configuration (its rc file: $MECABRC, ~/.mecabrc, /etc/mecabrc) decides
-    // the dictionary and the user dictionaries, unless `dictionaryFolder` names one. The
-    // dictionary is recognised by the layout of its words' features. Throws
-    // DictionaryError.
+    // MeCab's own configuration (its rc file: ~/.mecabrc, else $MECABRC, else
+    // /etc/mecabrc) decides the dictionary and the user dictionaries, unless
+    // `dictionaryFolder` names one. The dictionary is recognised by the layout of its
+    // words' features. Throws DictionaryError.
     explicit KanjiReader(const std::string& dictionaryFolder = {});
     ~KanjiReader();
     KanjiReader(const KanjiReader&) = delete;
@@ -75,21 +75,22 @@ public:
 
     // Throws std::runtime_error, with MeCab's reason, when MeCab fails on the text.
     std::u16string Read(std::u16string_view text);
-    void Read(std::u16string_view text, std::u16string& out);
 
     // The words that Read replaces, in order, each where it stands in `text` with what
     // replaces it: WithReadings(text, Words(text)) == Read(text). With `unread`, also the
     // words holding kanji that have no reading, with an empty one.
     std::vector<Word> Words(std::u16string_view text, bool unread = false);
 
+private:
+    friend class WordReader;    // reads one word's other readings with the same dictionary
+    friend class StreamReader;  // reads a text in pieces as it would read it whole
+    // Read, appending to `out`.
+    void Read(std::u16string_view text, std::u16string& out);
     // Reads the head of `run`, a stretch without line breaks longer than kLongestRun, and
     // returns its length: up to the last blank or punctuation within kLongestRun, else up
     // to a word boundary that MeCab finds at least kCutOverlap before it. Only the first
     // kLongestRun units decide, so a text read in pieces is cut where it is read whole.
     std::size_t ReadLongRunHead(std::u16string_view run, std::u16string& out);
-
-private:
-    friend class WordReader;  // reads one word's other readings with the same dictionary
     struct Stretch;
     void analyse(Stretch& stretch);
     // The reading, word by word: each word read, or with `unread` holding kanji, is given
