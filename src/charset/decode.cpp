@@ -1,8 +1,9 @@
 #include "charset/decode.h"
+
+#include "iconv_converters.h"
 #include "strict_decode.h"
 
 #include "charset/locale_charset.h"
-#include "iconv_converters.h"
 #include "charset/stream_decoder.h"
 #include "utf/code_points.h"
 

@@ -1,7 +1,9 @@
 #include "legacy_charset.h"
-#include "strict_decode.h"
 
 #include "charset_detector.h"
+#include "iconv_converters.h"
+#include "strict_decode.h"
+
 #include "charset/decode.h"
 #include "charset/stream_decoder.h"
 
@@ -107,12 +109,15 @@ Kind KindOf(char32_t c) {
 // Every character of the two-byte sets of EUC-JP (JIS X 0208) from lead `first` to `last`,
 // or of CP932 in the given ranges, decoded by the system's converter.
 QString Decoded(const char* charset, std::initializer_list<std::pair<int, int>> ranges, int trailFirst, int trailLast) {
+    IconvDecoder decoder(charset);
     QString all;
     for (const auto& [first, last] : ranges)
         for (int code = first; code <= last; ++code) {
             if ((code & 0xFF) < trailFirst || (code & 0xFF) > trailLast) continue;
             const char pair[2] = {char(code >> 8), char(code & 0xFF)};
-            if (std::optional<QString> one = DecodeStrictly(QByteArrayView(pair, 2), charset)) all += *one;
+            const qsizetype before = all.size();
+            if (decoder.Decode(QByteArrayView(pair, 2), all).status != IconvDecoder::Status::Done) all.truncate(before);
+            decoder.Finish(all);
         }
     return all;
 }

@@ -1,10 +1,10 @@
 #include "charset/text_file.h"
+
+#include "iconv_converters.h"
+#include "legacy_charset.h"
 #include "strict_decode.h"
 
-#include "legacy_charset.h"
-
 #include "charset/encode.h"
-#include "iconv_converters.h"
 #include "charset/locale_charset.h"
 #include "utf/code_points.h"
 #include "utf/text_position.h"
