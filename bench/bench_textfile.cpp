@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
             std::exit(1);
         ::fdatasync(file.handle());
     });
-    const double save = bench::Fastest(kRuns, [&] { SaveTextFile(output, text, "UTF-8"); });
-    const double encode = bench::Fastest(kRuns, [&] { EncodeForSave(text, "UTF-8"); });
+    const double save = bench::Fastest(kRuns, [&] { SaveTextFile(output, text, charset::SaveFormatFor("UTF-8")); });
+    const double encode = bench::Fastest(kRuns, [&] { charset::EncodeForSave(text, charset::SaveFormatFor("UTF-8")); });
 
     std::printf("setPlainText alone            %8.1f ms\n", setText * 1e3);
     std::printf("load into the area, end to end %7.1f ms  (%.2f x setPlainText)\n", load * 1e3, load / setText);

@@ -5,7 +5,6 @@
 // translation of the input cut there, as if it ended before that byte. The first input
 // byte chooses the direction and the size of the reads; the second thread's path, cut into
 // pieces of a few bytes so that small inputs take it, must give the same.
-#include "error_text.h"
 #include "filter.h"
 #include "engine/scan_kernels.h"
 
@@ -28,9 +27,20 @@ public:
     QByteArray bytes_;
 };
 
+// A failure as its data, whatever the words for it.
+struct Failure {
+    enum class Kind { None, File, Charset } kind = Kind::None;
+    int cause = 0;
+    int errorNumber = 0;
+    qint64 byteOffset = 0;
+    QByteArray charset;
+    QByteArray hint;
+    bool operator==(const Failure&) const = default;
+};
+
 struct Outcome {
     QByteArray out;
-    QString error;
+    Failure error;
 };
 
 Outcome Run(int fd, bool reverse, qsizetype pieceSize, const engine::ScanKernel& kernel,
@@ -43,9 +53,10 @@ Outcome Run(int fd, bool reverse, qsizetype pieceSize, const engine::ScanKernel&
         options.parallelPieceSize = parallelPieceSize;
         cli::TranslateStream(fd, QStringLiteral("input"), reverse, charset, sink, options);
     } catch (const files::Error& e) {
-        outcome.error = cli::ErrorReason(e);
+        outcome.error = {Failure::Kind::File, int(e.cause()), e.errorNumber()};
     } catch (const charset::Error& e) {
-        outcome.error = cli::ErrorReason(e);
+        outcome.error = {Failure::Kind::Charset, int(e.cause()), 0, e.details().byteOffset, e.details().charset,
+                         e.details().hint};
     }
     outcome.out = sink.bytes_;
     return outcome;
@@ -57,15 +68,15 @@ int MemoryFile(const std::uint8_t* data, std::size_t size) {
     return fd;
 }
 
-// The output before an error at "byte N" equals the translation of the first N bytes.
+// The output before an error at byte N equals the translation of the first N bytes.
 void CheckCutAtError(const Outcome& outcome, const std::uint8_t* data, bool reverse,
                      const engine::ScanKernel& kernel, const QByteArray& charset) {
-    if (!outcome.error.startsWith(QStringLiteral("byte "))) return;
-    const qint64 offset = outcome.error.mid(5).section(u' ', 0, 0).toLongLong();
+    if (outcome.error.kind != Failure::Kind::Charset || outcome.error.cause != int(charset::Cause::Undecodable)) return;
+    const qint64 offset = outcome.error.byteOffset;
     const int fd = MemoryFile(data, std::size_t(offset));
     const Outcome cut = Run(fd, reverse, offset + 1, kernel, charset);
     ::close(fd);
-    if (cut.out != outcome.out || !cut.error.isEmpty()) {
+    if (cut.out != outcome.out || cut.error.kind != Failure::Kind::None) {
         std::fprintf(stderr, "%s: the output before the error at %lld is not the translation of the text before it\n",
                      charset.constData(), static_cast<long long>(offset));
         std::abort();

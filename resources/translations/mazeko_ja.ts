@@ -142,6 +142,10 @@ Windows の日本語ファイルは -f CP932 で読みます (ウィンドウは
         <translation>辞書のファイル %1 が壊れているため漢字をかなに読めません (%2)</translation>
     </message>
     <message>
+        <source>kanji cannot be read as kana: %1 cannot be read (%2)</source>
+        <translation>ファイル %1 を読めないため漢字をかなに読めません (%2)</translation>
+    </message>
+    <message>
         <source>kanji cannot be read as kana with the dictionary %1 (%2); the dictionaries supported are %3</source>
         <translation>辞書 %1 では漢字をかなに読めません (%2)。使える辞書は %3 です</translation>
     </message>

@@ -1,8 +1,12 @@
 #include "charset_remark.h"
 
+#include "local_path.h"
+
 #include "charset/locale_charset.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QStringList>
 
 namespace {
 
@@ -12,29 +16,54 @@ QString ShortName(const QByteArray& charset) {
 }
 
 QString FullName(const QByteArray& charset) {
-    if (charset.compare("CP932", Qt::CaseInsensitive) == 0) return QStringLiteral("Windows の Shift_JIS (CP932)");
+    if (charset::SameCharset(charset, "CP932")) return QStringLiteral("Windows の Shift_JIS (CP932)");
     return ShortName(charset);
 }
 
-bool SameCharset(const QByteArray& a, const QByteArray& b) {
-    return (charset::IsUtf8(a) && charset::IsUtf8(b)) || a.compare(b, Qt::CaseInsensitive) == 0;
+QString Reading(const CharsetRemark& remark, const QString& replacedNote) {
+    QStringList notes;
+    if (!replacedNote.isEmpty()) notes << replacedNote;
+    if (!remark.saveNote.isEmpty()) notes << remark.saveNote;
+    if (notes.isEmpty()) return remark.charset;
+    return remark.charset + QStringLiteral("（%1）").arg(notes.join(QStringLiteral("、")));
 }
 
 }  // namespace
 
-CharsetRemark DescribeLoadedFile(const QString& path, const QByteArray& readAs, bool replaced, const QByteArray& savedAs) {
-    QStringList notes;
-    QString toolTip = QStringLiteral("%1 を %2 として読み込みました。").arg(path, FullName(readAs));
+CharsetRemark DescribeLoadedFile(const QString& path, const QByteArray& readAs, bool replaced,
+                                 const charset::SaveFormat& save) {
+    CharsetRemark remark;
+    remark.fileName = ShownPath(QFileInfo(path).fileName());
+    remark.charset = ShortName(readAs);
+    remark.toolTip = QStringLiteral("%1 を %2 として読み込みました。").arg(ShownPath(path), FullName(readAs));
     if (replaced) {
-        notes << QStringLiteral("読めないバイトを置換");
-        toolTip += QStringLiteral("\n%1 として読めないバイトは U+FFFD (\uFFFD) に置き換えました。").arg(ShortName(readAs));
+        remark.replacedNote = QStringLiteral("読めないバイトを置換");
+        remark.toolTip += QStringLiteral("\n%1 として読めないバイトは U+FFFD (\uFFFD) に置き換えました。").arg(ShortName(readAs));
     }
-    if (!SameCharset(readAs, savedAs)) {
-        notes << QStringLiteral("保存は %1").arg(ShortName(savedAs));
-        const QString saved = charset::IsUtf8(savedAs) ? QStringLiteral("UTF-8 (BOM 付き)") : FullName(savedAs);
-        toolTip += QStringLiteral("\n「結果を保存」は %1 で書き込みます。").arg(saved);
+    if (!charset::SameCharset(readAs, save.charset)) {
+        remark.saveNote = QStringLiteral("保存は %1").arg(ShortName(save.charset));
+        const QString saved = save.utf8Mark ? QStringLiteral("UTF-8 (BOM 付き)") : FullName(save.charset);
+        remark.toolTip += QStringLiteral("\n「結果を保存」は %1 で書き込みます。").arg(saved);
     }
-    QString reading = ShortName(readAs);
-    if (!notes.isEmpty()) reading += QStringLiteral("（%1）").arg(notes.join(QStringLiteral("、")));
-    return {QFileInfo(path).fileName(), reading, toolTip};
+    return remark;
+}
+
+QString CharsetLabelText(const CharsetRemark& remark, const QFontMetrics& metrics, int width) {
+    const auto fits = [&](const QString& text) { return metrics.horizontalAdvance(text) <= width; };
+    const QString reading = Reading(remark, remark.replacedNote);
+    const QString separator = QStringLiteral(": ");
+    const int nameRoom = width - metrics.horizontalAdvance(separator + reading);
+    const QString name = metrics.elidedText(remark.fileName, Qt::ElideMiddle, std::max(0, nameRoom));
+    if (!name.isEmpty() && fits(name + separator + reading)) return name + separator + reading;
+    if (fits(reading)) return reading;
+    // The note of replaced bytes gives way before the charsets do.
+    const QString withoutNote = Reading(remark, QString());
+    if (!remark.replacedNote.isEmpty()) {
+        const QString ellipsis(QChar(0x2026));
+        const int others = metrics.horizontalAdvance(Reading(remark, ellipsis)) - metrics.horizontalAdvance(ellipsis);
+        const QString note = metrics.elidedText(remark.replacedNote, Qt::ElideRight, std::max(0, width - others));
+        if (!note.isEmpty() && fits(Reading(remark, note))) return Reading(remark, note);
+        if (fits(withoutNote)) return withoutNote;
+    }
+    return metrics.elidedText(withoutNote, Qt::ElideRight, width);
 }

@@ -12,15 +12,9 @@ QString ErrorBoxText(const QString& message) {
     return message;
 }
 
-QString WithPathBreaks(const QString& text) {
-    QString shown = text;
-    shown.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
-    return shown;
-}
-
 namespace {
 
-// The box's Ctrl+C copies what it shows; the breaks it shows are not part of the message.
+// The box's Ctrl+C copies the message alone, not Qt's summary of title, text and buttons.
 class CopyAsWritten : public QObject {
 public:
     CopyAsWritten(QMessageBox& box, QString text) : QObject(&box), box_(box), text_(std::move(text)) {}
@@ -44,9 +38,10 @@ private:
 
 void ShowErrorBox(QWidget* parent, const QString& message) {
     const QString text = ErrorBoxText(message);
-    // A long path has no blank to wrap at: the box would cut it off at its edge.
-    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(app_info::kTitle), WithPathBreaks(text), QMessageBox::Ok,
-                    parent);
+    // Shown as it is: Qt's line breaking wraps a long path after each "/", and a path
+    // selected and copied from the box is the file's.
+    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(app_info::kTitle), text, QMessageBox::Ok, parent);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.installEventFilter(new CopyAsWritten(box, text));
     box.exec();
 }

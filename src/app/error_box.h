@@ -8,9 +8,5 @@ class QWidget;
 // does not already end in a character at or below ".".
 QString ErrorBoxText(const QString& message);
 
-// The text with a zero-width break opportunity after each "/", so that a long path wraps
-// instead of running off the box's edge.
-QString WithPathBreaks(const QString& text);
-
 // The application's one way of reporting a failure: caption "マゼコ", stop icon, OK.
 void ShowErrorBox(QWidget* parent, const QString& message);

@@ -1,5 +1,7 @@
 #include "file_error_message.h"
 
+#include "local_path.h"
+
 #include "charset/error.h"
 #include "charset/system_text.h"
 #include "files/error.h"
@@ -9,14 +11,17 @@
 
 namespace {
 
-QString Absolute(const QString& path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
+QString Absolute(const QString& path) { return ShownPath(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())); }
 
+// Opening and saving are worded alike: the path in quotes, as it is (a path copied from the
+// box finds the file), then the reason, and a blank last, so that the box adds no ASCII
+// full stop after Japanese.
 QString Open(const QString& path, const QString& reason) {
-    return QStringLiteral("ファイル %1 は開けません。 %2 ").arg(Absolute(path), reason);
+    return QStringLiteral("ファイル \"%1\" は開けません。 %2 ").arg(Absolute(path), reason);
 }
 
 QString Create(const QString& path, const QString& reason) {
-    return QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(Absolute(path), reason);
+    return QStringLiteral("ファイル \"%1\" を作成できません。 %2 ").arg(Absolute(path), reason);
 }
 
 QString Character(char32_t codePoint) {
@@ -24,8 +29,6 @@ QString Character(char32_t codePoint) {
     const bool showable = codePoint >= 0x20 && !QChar::isSurrogate(codePoint) && codePoint != 0x7F;
     return showable ? QStringLiteral("「%1」(%2)").arg(QString::fromUcs4(&codePoint, 1), code) : code;
 }
-
-}  // namespace
 
 QString WindowMessage(const files::Error& error) {
     using files::Cause;
@@ -39,7 +42,7 @@ QString WindowMessage(const files::Error& error) {
     case Cause::NotRegularFile:
         return opened(QStringLiteral("通常のファイルではありません"));
     case Cause::IncompleteWrite:
-        return QStringLiteral("ファイル \"%1\" への書き込みが途中で失敗しました。%2。ファイルの内容は不完全になっているおそれがあります")
+        return QStringLiteral("ファイル \"%1\" への書き込みが途中で失敗しました。 %2。ファイルの内容は不完全になっているおそれがあります ")
             .arg(Absolute(path), charset::SystemErrorText(error.errorNumber()));
     case Cause::Replaced:
         return opened(
@@ -66,4 +69,18 @@ QString WindowMessage(const charset::Error& error) {
                                      Character(details.character), QString::fromLatin1(details.charset)));
     }
     return QString::fromUtf8(error.what());
+}
+
+}  // namespace
+
+std::optional<QString> FileFailureMessage(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const files::Error& e) {
+        return WindowMessage(e);
+    } catch (const charset::Error& e) {
+        return WindowMessage(e);
+    } catch (...) {
+    }
+    return std::nullopt;
 }

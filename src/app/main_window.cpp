@@ -3,9 +3,11 @@
 #include "about_box.h"
 #include "busy_pointer.h"
 #include "charset_remark.h"
+#include "dictionary_message.h"
 #include "error_box.h"
-#include "file_error_message.h"
+#include "failure_message.h"
 #include "fonts.h"
+#include "local_path.h"
 #include "memo_edit.h"
 #include "memo_text.h"
 #include "memory_budget.h"
@@ -15,11 +17,7 @@
 #include "window_keys.h"
 #include "window_layout.h"
 
-#include "charset/error.h"
-#include "charset/locale_charset.h"
-#include "charset/system_text.h"
 #include "engine/engine.h"
-#include "files/error.h"
 #include "reading/kanji_reader.h"
 #include "reading/spoken_text.h"
 #include "reading/word_reader.h"
@@ -46,38 +44,10 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <new>
-#include <system_error>
 
 TForm1* Form1 = nullptr;
 
 namespace {
-
-// Why the readings cannot be had, and what helps: installing the package only where it is
-// missing, reinstalling it only where its own file is damaged.
-QString DictionaryMessage(const reading::DictionaryError& error) {
-    const QString file = QString::fromLocal8Bit(error.file());
-    const QString detail = QString::fromLocal8Bit(error.detail());
-    const QString package = QString::fromUtf8(reading::kDictionaryPackage);
-    switch (error.cause()) {
-    case reading::DictionaryError::Cause::Missing:
-        return QStringLiteral("漢字の読みに使う辞書がありません。パッケージ %1 をインストールしてください（%2）")
-            .arg(package, detail);
-    case reading::DictionaryError::Cause::Broken:
-        if (error.packaged())
-            return QStringLiteral("漢字の読みに使う辞書のファイル %1 が壊れています（%2）。パッケージ %3 を入れ直してください")
-                .arg(file, detail, package);
-        return QStringLiteral("漢字の読みに使う辞書のファイル %1 が壊れています（%2）").arg(file, detail);
-    case reading::DictionaryError::Cause::Unsupported: {
-        QStringList supported;
-        for (const std::string_view name : reading::kSupportedDictionaries)
-            supported << QString::fromUtf8(name.data(), qsizetype(name.size()));
-        return QStringLiteral("辞書 %1 は漢字の読みに使えません（%2）。使える辞書は %3 です")
-            .arg(file, detail, supported.join(QStringLiteral("、")));
-    }
-    }
-    return detail;
-}
 
 constexpr int kClientWidth = 764;
 constexpr int kClientHeight = 421;
@@ -116,8 +86,9 @@ TForm1::TForm1(QWidget* parent)
       translateJB_(engine::TranslateJB),
       translateBJ_(engine::TranslateBJ),
       dialogRunner_([](QFileDialog& dialog) -> std::optional<QString> {
-          if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-          return dialog.selectedFiles().constFirst();
+          if (dialog.exec() != QDialog::Accepted || dialog.selectedUrls().isEmpty()) return std::nullopt;
+          // The desktop's dialog lists names that are not UTF-8, which only its URL keeps.
+          return LocalPathOf(dialog.selectedUrls().constFirst());
       }),
       errorReporter_([this](const QString& message) { ShowErrorBox(this, message); }),
       readingAsker_([this](const QString& word, const QString& reading) -> std::optional<QString> {
@@ -325,7 +296,11 @@ void TForm1::connectUndo() {
         MemoEdit* memo;
         LinkedUndo::Area area;
     } areas[] = {{Memo_In, LinkedUndo::Area::In}, {Memo_Out, LinkedUndo::Area::Out}};
-    for (const auto& [memo, area] : areas) {
+    for (const auto& entry : areas) {
+        // Named copies: a lambda cannot capture a structured binding before C++20, and
+        // clang 14 does not have that yet.
+        MemoEdit* const memo = entry.memo;
+        const LinkedUndo::Area area = entry.area;
         connect(memo->document(), &QTextDocument::undoCommandAdded, this, [this, area] {
             // A step that grew is no new step.
             if (joiningOut_ && area == LinkedUndo::Area::Out) return;
@@ -415,20 +390,8 @@ void TForm1::guarded(Handler&& handler) noexcept {
     try {
         handler();
         return;
-    } catch (const std::bad_alloc&) {
-        message = QStringLiteral("メモリが足りません");
-    } catch (const files::Error& e) {
-        message = WindowMessage(e);
-    } catch (const charset::Error& e) {
-        message = WindowMessage(e);
-    } catch (const std::system_error& e) {
-        message = charset::SystemErrorText(e.code().value());
-    } catch (const reading::DictionaryError& e) {
-        message = DictionaryMessage(e);
-    } catch (const std::exception& e) {
-        message = QString::fromUtf8(e.what());
     } catch (...) {
-        message = QStringLiteral("予期しないエラーが発生しました");
+        message = FailureMessage(std::current_exception());
     }
     try {
         errorReporter_(message);
@@ -500,7 +463,7 @@ void TForm1::FormResize() {
 }
 
 void TForm1::placeCharsetLabel() {
-    if (loadedReading_.isEmpty()) return;
+    if (!loaded_) return;
     const QMargins margins = Label_Charset->contentsMargins();
     int width = 0;
     if (MainMenu1->isNativeMenuBar()) {
@@ -518,11 +481,7 @@ void TForm1::placeCharsetLabel() {
         const int menusEnd = MainMenu1->actionGeometry(V1).right() + 1;
         width = std::max(0, MainMenu1->width() - menusEnd - margins.left() - margins.right());
     }
-    const QFontMetrics metrics = Label_Charset->fontMetrics();
-    const QString reading = QStringLiteral(": ") + loadedReading_;
-    const int nameRoom = width - metrics.horizontalAdvance(reading);
-    const QString name = metrics.elidedText(loadedName_, Qt::ElideMiddle, std::max(0, nameRoom));
-    Label_Charset->setText(metrics.elidedText(name + reading, Qt::ElideRight, width));
+    Label_Charset->setText(CharsetLabelText(*loaded_, Label_Charset->fontMetrics(), width));
     if (!MainMenu1->isNativeMenuBar()) MainMenu1->setCornerWidget(Label_Charset, Qt::TopRightCorner);
 }
 
@@ -695,14 +654,14 @@ void TForm1::SaveAs1Click() {
     SaveDialog1->setNameFilter(QStringLiteral("テキストファイル (*.txt)"));
     if (const std::optional<QString> path = runDialog(*SaveDialog1)) {
         const BusyPointer busy;
-        SaveTextFile(*path, ReadMemoText(*Memo_Out));
+        SaveTextFile(*path, ReadMemoText(*Memo_Out), saveFormat_);
     }
 }
 
 void TForm1::LoadIntoMemoIn(const QString& path) {
     const BusyPointer busy;
     // Read and decoded in full first, so that a failure leaves the area as it was.
-    const LoadedText loaded = LoadTextFile(path);
+    const LoadedText loaded = LoadTextFile(path, localeCharset_);
     {
         Memo_In->setUpdatesEnabled(false);
         const auto redraw = qScopeGuard([this] { Memo_In->setUpdatesEnabled(true); });
@@ -710,11 +669,9 @@ void TForm1::LoadIntoMemoIn(const QString& path) {
     }
     // Saving writes the locale's charset, which may not be the file's: that shows here
     // before any save can change a file.
-    const CharsetRemark remark = DescribeLoadedFile(path, loaded.charset, loaded.replaced, charset::LocaleCharset());
-    loadedName_ = remark.fileName;
-    loadedReading_ = remark.reading;
-    Label_Charset->setToolTip(remark.toolTip);
-    Label_Charset->setAccessibleDescription(remark.toolTip);
+    loaded_ = DescribeLoadedFile(path, loaded.charset, loaded.replaced, saveFormat_);
+    Label_Charset->setToolTip(loaded_->toolTip);
+    Label_Charset->setAccessibleDescription(loaded_->toolTip);
     placeCharsetLabel();
     Label_Charset->show();
 }

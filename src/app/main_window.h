@@ -1,5 +1,7 @@
 #pragma once
 
+#include "charset_remark.h"
+#include "charset/locale_charset.h"
 #include "lazy_file_dialog.h"
 #include "linked_undo.h"
 #include "read_word_memory.h"
@@ -168,8 +170,11 @@ private:
     LinkedUndo::Replacement replacing_ = 0;  // while a replacement writes; 0 otherwise
     QHash<const QFileDialog*, QString> confirmed_;  // what each dialog confirmed last
     QString readingDictionary_;
-    QString loadedName_;     // Label_Charset's text before shortening: the file's name
-    QString loadedReading_;  // and what it was read as
+    // The locale's charset, taken once: what a file without a mark is read in first, and
+    // what a save writes, which the label says before any save.
+    const QByteArray localeCharset_ = charset::LocaleCharset();
+    const charset::SaveFormat saveFormat_ = charset::SaveFormatFor(localeCharset_);
+    std::optional<CharsetRemark> loaded_;  // Label_Charset's, before shortening
     std::unique_ptr<reading::WordReader> wordReader_;  // loaded when first needed
     ReadWordMemory readWords_;  // of Memo_In
     bool undoingIn_ = false;    // while Memo_In's undo history moves, which brings its own words

@@ -1,5 +1,7 @@
 #include "memo_edit.h"
 
+#include "local_path.h"
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -15,7 +17,7 @@ namespace {
 std::optional<QString> FirstLocalFile(const QMimeData* mime) {
     if (!mime || !mime->hasUrls()) return std::nullopt;
     for (const QUrl& url : mime->urls())
-        if (url.isLocalFile()) return url.toLocalFile();
+        if (std::optional<QString> path = LocalPathOf(url)) return path;
     return std::nullopt;
 }
 

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QString>
 
+#include "utf/code_points.h"
+#include "utf/text_position.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -52,11 +55,11 @@ TextShape ShapeOf(QStringView text) {
     shape.units = text.size();
     qint64 lineStart = 0;
     const qsizetype n = text.size();
+    const std::u16string_view units = utf::View(text);
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c != u'\n' && c != u'\r' && c != 0x2029) continue;
+        if (!utf::EndsLine(units[std::size_t(i)])) continue;
         shape.longestLine = std::max(shape.longestLine, qint64(i) - lineStart);
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+        if (utf::LineBreakAt(units, std::size_t(i)) == 2) ++i;
         ++shape.lines;
         lineStart = i + 1;
     }

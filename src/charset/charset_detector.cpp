@@ -1,4 +1,4 @@
-#include "charset/charset_detector.h"
+#include "charset_detector.h"
 
 #include <uchardet.h>
 

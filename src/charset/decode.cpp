@@ -1,8 +1,11 @@
 #include "charset/decode.h"
 
+#include "iconv_converters.h"
+#include "strict_decode.h"
+
 #include "charset/locale_charset.h"
-#include "charset/iconv_codec.h"
 #include "charset/stream_decoder.h"
+#include "utf/code_points.h"
 
 #include <QStringDecoder>
 
@@ -18,27 +21,6 @@ constexpr auto kFlags = QStringConverter::Flag::Stateless | QStringConverter::Fl
 constexpr qsizetype kDecodePiece = 1024 * 1024;
 
 bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
-// How many bytes at the end make the start of a UTF-8 character that the end cuts off: a
-// lead byte and fewer continuation bytes than it announces, each in its allowed range.
-// Qt's decoder reports an error, not where it is, so this is checked by hand.
-qsizetype Utf8CutTail(QByteArrayView bytes) {
-    const qsizetype n = bytes.size();
-    for (qsizetype back = 1; back <= 3 && back <= n; ++back) {
-        const auto lead = static_cast<unsigned char>(bytes[n - back]);
-        if (IsContinuation(char(lead))) continue;
-        const qsizetype need = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-        if (need <= back) return 0;
-        if (back >= 2) {
-            const auto second = static_cast<unsigned char>(bytes[n - back + 1]);
-            const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-            const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-            if (second < low || second > high) return 0;
-        }
-        return back;
-    }
-    return 0;
-}
 
 // In pieces, each ending before a lead byte so that it decodes on its own: an invalid
 // byte stops the work there, and the text is written once, into its final place.
@@ -73,25 +55,37 @@ bool MarkDecided(QByteArrayView head) {
     return true;
 }
 
-StrictDecode DecodeAsFarAsValid(QByteArrayView bytes, const QByteArray& charset) {
+StrictDecode DecodeAsFarAsValid(QByteArrayView bytes, const QByteArray& charset, Keep keep) {
     StrictDecode result{QString(), StrictDecode::End::Whole};
     if (IsUtf8(charset)) {
-        const qsizetype cut = Utf8CutTail(bytes);
-        if (!DecodeUtf8Strictly(bytes.first(bytes.size() - cut), result.text)) result.end = StrictDecode::End::Invalid;
-        else if (cut > 0) result.end = StrictDecode::End::Cut;
+        const auto sought = [&] {
+            const utf::Utf8Prefix prefix = utf::ValidUtf8Prefix(std::string_view(bytes.data(), std::size_t(bytes.size())));
+            if (prefix.valid < std::size_t(bytes.size()))
+                result.end = prefix.cutAtEnd ? StrictDecode::End::Cut : StrictDecode::End::Invalid;
+            return qsizetype(prefix.valid);
+        };
+        if (keep == Keep::Nothing) {
+            sought();
+        } else if (!DecodeUtf8Strictly(bytes, result.text)) {
+            // Qt's decoder says only that the text is not valid, not where.
+            const qsizetype valid = sought();
+            if (result.end == StrictDecode::End::Cut) DecodeUtf8Strictly(bytes.first(valid), result.text);
+        }
         return result;
     }
     // Room for one unit a byte, which nearly every charset needs at most: the converter
     // then fills the text in place, piece after piece.
-    result.text.reserve(bytes.size() + 16);
+    if (keep == Keep::Text) result.text.reserve(bytes.size() + 16);
     StreamDecoder decoder(charset, Encoding::Locale, 0);
     for (qsizetype at = 0; at < bytes.size(); at += kDecodePiece) {
         decoder.Feed(bytes.sliced(at, std::min(kDecodePiece, bytes.size() - at)), result.text);
         if (decoder.error()) return {QString(), StrictDecode::End::Invalid};
+        if (keep == Keep::Nothing) result.text.truncate(0);
     }
     // Only what the end leaves incomplete fails here: anything else failed on its piece.
     decoder.Finish(result.text);
     if (decoder.error()) result.end = StrictDecode::End::Cut;
+    if (keep == Keep::Nothing) result.text = QString();
     return result;
 }
 

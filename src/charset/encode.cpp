@@ -1,7 +1,8 @@
 #include "charset/encode.h"
+#include "utf8_encode.h"
 
 #include "charset/locale_charset.h"
-#include "charset/iconv_codec.h"
+#include "iconv_converters.h"
 #include "utf/code_points.h"
 
 #include <QStringEncoder>
@@ -33,17 +34,6 @@ Encoded EncodeText(QStringView text, QByteArrayView charsetView) {
     // What comes before a refused character is a whole text too.
     encoder.Finish(result.body);
     return result;
-}
-
-QByteArray EncodeReplacing(QStringView text, QByteArrayView charset) {
-    QByteArray bytes;
-    while (true) {
-        const Encoded encoded = EncodeText(text, charset);
-        bytes += encoded.body;
-        if (!encoded.unencodable) return bytes;
-        bytes += '?';
-        text = text.sliced(encoded.unencodable->index + (encoded.unencodable->codePoint > 0xFFFF ? 2 : 1));
-    }
 }
 
 }  // namespace charset

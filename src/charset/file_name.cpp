@@ -48,9 +48,7 @@ QString QuotedIfControl(const QString& name) {
 
 }  // namespace
 
-QString ShownName(const QByteArray& name) { return QuotedIfControl(DecodedName(name)); }
-
-QString DecodedName(const QByteArray& name) { return DecodedNameIn(name, LocaleCharset()); }
+QString ShownName(const QByteArray& name) { return QuotedIfControl(DecodedNameIn(name, LocaleCharset())); }
 
 QString DecodedNameIn(const QByteArray& name, const QByteArray& charset, qint64* bytesDecoded) {
     QString shown;

@@ -1,5 +1,7 @@
 #include "charset/iconv_codec.h"
 
+#include "iconv_converters.h"
+
 #include <QList>
 #include <QtGlobal>
 

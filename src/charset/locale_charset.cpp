@@ -3,8 +3,8 @@
 #include "charset/iconv_codec.h"
 #include "utf/code_points.h"
 
-#include <clocale>
 #include <langinfo.h>
+#include <locale.h>
 
 namespace charset {
 
@@ -20,9 +20,14 @@ QByteArray UsableCharset(QByteArrayView name) {
 }
 
 QByteArray LocaleCharset() {
+    // The environment's locale, asked for its own: the program's global locale is left as
+    // it is (Qt sets it at start-up; a library has no business changing it).
     static const QByteArray charset = [] {
-        std::setlocale(LC_ALL, "");
-        return UsableCharset(nl_langinfo(CODESET));
+        const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", locale_t(nullptr));
+        if (!locale) return UsableCharset(QByteArrayView());
+        const QByteArray name(::nl_langinfo_l(CODESET, locale));
+        ::freelocale(locale);
+        return UsableCharset(name);
     }();
     return charset;
 }

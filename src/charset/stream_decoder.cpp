@@ -1,7 +1,9 @@
 #include "charset/stream_decoder.h"
 
+#include "iconv_converters.h"
+#include "strict_decode.h"
+
 #include "charset/locale_charset.h"
-#include "charset/iconv_codec.h"
 #include "utf/code_points.h"
 
 namespace charset {
@@ -129,22 +131,9 @@ bool StreamDecoder::decodeRun(QByteArrayView bytes, QString& text) const {
     return !decoder.hasError();
 }
 
-// The largest L such that the bytes up to L, or up to a few bytes further (the rest of a
-// character), decode cleanly: where the first invalid sequence starts.
+// Where the first invalid sequence starts.
 qsizetype StreamDecoder::firstInvalid(QByteArrayView bytes) const {
-    QString scratch;
-    auto clean = [&](qsizetype length) {
-        for (qsizetype k = 0; k < kLongestCharacter && length + k <= bytes.size(); ++k)
-            if (decodeRun(bytes.first(length + k), scratch)) return true;
-        return false;
-    };
-    qsizetype good = 0;
-    qsizetype bad = bytes.size();
-    while (bad - good > 1) {
-        const qsizetype middle = good + (bad - good) / 2;
-        (clean(middle) ? good : bad) = middle;
-    }
-    return good;
+    return qsizetype(utf::ValidUtf8Prefix(std::string_view(bytes.data(), std::size_t(bytes.size()))).valid);
 }
 
 // What comes before the error is decoded all the same: the output before an error must not

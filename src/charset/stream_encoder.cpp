@@ -1,7 +1,8 @@
 #include "charset/stream_encoder.h"
+#include "utf8_encode.h"
 
 #include "charset/locale_charset.h"
-#include "charset/iconv_codec.h"
+#include "iconv_converters.h"
 #include "utf/code_points.h"
 
 namespace charset {

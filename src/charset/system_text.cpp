@@ -9,6 +9,23 @@
 
 namespace charset {
 
+namespace {
+
+// The text in `charset` for a message, where a character the charset cannot hold is
+// shown as "?" rather than lose the whole line.
+QByteArray EncodeReplacing(QStringView text, QByteArrayView charset) {
+    QByteArray bytes;
+    while (true) {
+        const Encoded encoded = EncodeText(text, charset);
+        bytes += encoded.body;
+        if (!encoded.unencodable) return bytes;
+        bytes += '?';
+        text = text.sliced(encoded.unencodable->index + (encoded.unencodable->codePoint > 0xFFFF ? 2 : 1));
+    }
+}
+
+}  // namespace
+
 QString SystemErrorText(int errorNumber) {
     char buffer[512];
     // GNU strerror_r: the text may or may not be in the buffer.

@@ -2,6 +2,10 @@
 
 #include "filter.h"
 
+#include "charset/error.h"
+#include "files/error.h"
+
+#include "charset/file_name.h"
 #include "charset/system_text.h"
 #include "reading/kanji_reader.h"
 
@@ -23,35 +27,42 @@ QString Undecodable(const charset::ErrorDetails& details) {
         .arg(reason, QString::fromLatin1(details.hint));
 }
 
+// Installing or reinstalling the package only where that helps; the file at fault and the
+// system's or MeCab's reason always.
 QString DictionaryReason(const reading::DictionaryError& error) {
-    const QString file = QString::fromLocal8Bit(error.file());
-    const QString detail = QString::fromLocal8Bit(error.detail());
+    using Cause = reading::DictionaryError::Cause;
+    const QString file = charset::ShownName(QByteArray::fromStdString(error.file()));
+    const QString reason = error.errorNumber() != 0 ? charset::SystemErrorText(error.errorNumber())
+                                                    : QString::fromLocal8Bit(error.detail());
     const QString package = QString::fromUtf8(reading::kDictionaryPackage);
     switch (error.cause()) {
-    case reading::DictionaryError::Cause::Missing:
+    case Cause::Missing:
         return QCoreApplication::translate(
                    "mazeko-cli", "kanji cannot be read as kana without their dictionary (%1); install the package %2")
-            .arg(detail, package);
-    case reading::DictionaryError::Cause::Broken:
-        if (error.packaged())
+            .arg(reason, package);
+    case Cause::Broken:
+        if (error.packageHelps())
             return QCoreApplication::translate("mazeko-cli",
                                                "kanji cannot be read as kana: the dictionary file %1 is damaged (%2); "
                                                "reinstall the package %3")
-                .arg(file, detail, package);
+                .arg(file, reason, package);
         return QCoreApplication::translate("mazeko-cli",
                                            "kanji cannot be read as kana: the dictionary file %1 is damaged (%2)")
-            .arg(file, detail);
-    case reading::DictionaryError::Cause::Unsupported: {
+            .arg(file, reason);
+    case Cause::Unreadable:
+        return QCoreApplication::translate("mazeko-cli", "kanji cannot be read as kana: %1 cannot be read (%2)")
+            .arg(file, reason);
+    case Cause::Unsupported: {
         QStringList supported;
         for (const std::string_view name : reading::kSupportedDictionaries)
             supported << QString::fromUtf8(name.data(), qsizetype(name.size()));
         return QCoreApplication::translate("mazeko-cli",
                                            "kanji cannot be read as kana with the dictionary %1 (%2); "
                                            "the dictionaries supported are %3")
-            .arg(file, detail, supported.join(QStringLiteral(", ")));
+            .arg(file, reason, supported.join(QStringLiteral(", ")));
     }
     }
-    return detail;
+    return reason;
 }
 
 // Why anything else failed: the system's reason where there is one, else what the
@@ -71,8 +82,6 @@ QString OtherReason(std::exception_ptr failure) {
     }
     return QCoreApplication::translate("mazeko-cli", "unexpected failure");
 }
-
-}  // namespace
 
 QString ErrorReason(const files::Error& error) {
     switch (error.cause()) {
@@ -107,21 +116,25 @@ QString ErrorReason(const charset::Error& error) {
     return QString::fromUtf8(error.what());
 }
 
-QString ErrorLine(const files::Error& error) { return error.file() + QStringLiteral(": ") + ErrorReason(error); }
-QString ErrorLine(const charset::Error& error) { return error.file() + QStringLiteral(": ") + ErrorReason(error); }
+}  // namespace
 
-}  // namespace cli
-
-namespace cli {
+std::optional<FileFailure> FileFailureOf(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const files::Error& e) {
+        return FileFailure{e.file(), ErrorReason(e)};
+    } catch (const charset::Error& e) {
+        return FileFailure{e.file(), ErrorReason(e)};
+    } catch (...) {
+    }
+    return std::nullopt;
+}
 
 QString FailureLine(std::exception_ptr failure, const QString& subject) noexcept {
     try {
+        if (std::optional<FileFailure> file = FileFailureOf(failure)) return file->file + QStringLiteral(": ") + file->reason;
         try {
             std::rethrow_exception(failure);
-        } catch (const files::Error& e) {
-            return ErrorLine(e);
-        } catch (const charset::Error& e) {
-            return ErrorLine(e);
         } catch (const SameAsOutputError& e) {
             return e.file() + QStringLiteral(": ") + QCoreApplication::translate("mazeko-cli", "input file is output file");
         } catch (const reading::DictionaryError& e) {

@@ -1,21 +1,20 @@
 #pragma once
 
-#include "charset/error.h"
-#include "files/error.h"
-
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 namespace cli {
 
-// Why a file failed, in the filter's words and the user's language.
-QString ErrorReason(const files::Error& error);
-QString ErrorReason(const charset::Error& error);
-
-// "FILE: reason", the filter's one line for a failure (without the program's name).
-QString ErrorLine(const files::Error& error);
-QString ErrorLine(const charset::Error& error);
+// A failure of a file, whichever layer found it (files::Error, charset::Error): the file as
+// the failure names it and why, in the filter's words and the user's language; nothing for
+// any other failure. The one place that tells the two apart.
+struct FileFailure {
+    QString file;
+    QString reason;
+};
+std::optional<FileFailure> FileFailureOf(const std::exception_ptr& failure);
 
 // The one line for any failure: a file's or a charset's error names its own file, the
 // dictionary's error says what it is about, and any other is put as "subject: reason"

@@ -35,8 +35,8 @@ QStringView View(const std::u16string& s) { return {s.data(), qsizetype(s.size()
 // terminal), for the hint that a decoding error may need.
 class Reader {
 public:
-    Reader(int fd, const QString& name, qint64 start, HeldBytes* held)
-        : fd(fd), name(name), start(start), held_(held) {}
+    Reader(int descriptor, const QString& shown, qint64 offset, HeldBytes* held)
+        : fd(descriptor), name(shown), start(offset), held_(held) {}
 
     // Up to `size` bytes into `buffer`; 0 at the end of the input.
     qsizetype Read(char* buffer, qsizetype size) {
@@ -167,8 +167,8 @@ void TranslateUtf8(Reader& reader, bool reverse, QByteArray input, qint64 offset
         input.remove(0, qsizetype(r.consumed));
         offset += qint64(r.consumed);
         if (r.invalid) {
-            const auto valid = engine::ValidUtf8Prefix(std::string_view(input.constData(), std::size_t(input.size())));
-            throw UndecodableError(reader.name, offset + qint64(valid), "UTF-8");
+            const auto valid = utf::ValidUtf8Prefix(std::string_view(input.constData(), std::size_t(input.size())));
+            throw UndecodableError(reader.name, offset + qint64(valid.valid), "UTF-8");
         }
         if (atEnd) return;
         const qsizetype held = input.size();
@@ -210,10 +210,8 @@ void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray
         TranslateStream(fd, name, reverse, charset, output, options);
     } catch (const OutputError&) {
         throw;
-    } catch (const files::Error&) {
-        output.Finish();
-        throw;
-    } catch (const charset::Error&) {
+    } catch (...) {
+        // The input failed: the output still ends as a text ends.
         output.Finish();
         throw;
     }
@@ -303,10 +301,9 @@ void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray
         }
     } catch (const charset::Error& e) {
         if (e.cause() != charset::Cause::Undecodable) throw;
-        FileBytes file(fd, qint64(start));
         std::optional<QByteArray> hint;
         try {
-            hint = CharsetHint(start < 0 ? static_cast<InputBytes&>(held) : file, e.details().charset);
+            hint = InputCharsetHint(fd, qint64(start), held, e.details().charset);
         } catch (const std::exception&) {
             // Without a hint, the error itself still says what is wrong.
         }

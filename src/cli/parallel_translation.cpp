@@ -4,6 +4,7 @@
 #include "files/error.h"
 #include "files/interrupt_cleanup.h"
 #include "files/posix_io.h"
+#include "utf/code_points.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -104,7 +105,7 @@ void Translate(Piece& piece, bool reverse, const engine::ScanKernel& kernel) {
     piece.written = qsizetype(r.written);
     piece.invalidAt.reset();
     if (r.invalid)
-        piece.invalidAt = piece.start + qint64(r.consumed) + qint64(engine::ValidUtf8Prefix(in.substr(r.consumed)));
+        piece.invalidAt = piece.start + qint64(r.consumed) + qint64(utf::ValidUtf8Prefix(in.substr(r.consumed)).valid);
 }
 
 // The second thread, which runs one job. The job's exception comes back to Wait; without

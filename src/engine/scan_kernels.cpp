@@ -6,7 +6,6 @@
 #include "utf8_scan_avx2.h"
 #include "utf8_scan_avx512.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <vector>
 
@@ -34,13 +33,13 @@ std::vector<ScanKernel> Detect() {
     return kernels;
 }
 
-// Resolved once, from MAZEKO_SCAN, at the first use; ForceScanKernel replaces it.
-std::atomic<const ScanKernel*>& Active() {
-    static std::atomic<const ScanKernel*> active = [] {
+// Chosen once, from MAZEKO_SCAN, at the first use.
+const ScanKernel& Active() {
+    static const ScanKernel& active = []() -> const ScanKernel& {
         const char* forced = std::getenv("MAZEKO_SCAN");
         if (forced && *forced)
-            if (const ScanKernel* kernel = FindScanKernel(forced)) return kernel;
-        return &AvailableScanKernels().back();
+            if (const ScanKernel* kernel = FindScanKernel(forced)) return *kernel;
+        return AvailableScanKernels().back();
     }();
     return active;
 }
@@ -58,13 +57,6 @@ const ScanKernel* FindScanKernel(std::string_view name) {
     return nullptr;
 }
 
-const ScanKernel& ActiveScanKernel() { return *Active().load(std::memory_order_acquire); }
-
-bool ForceScanKernel(std::string_view name) {
-    const ScanKernel* kernel = FindScanKernel(name);
-    if (!kernel) return false;
-    Active().store(kernel, std::memory_order_release);
-    return true;
-}
+const ScanKernel& ActiveScanKernel() { return Active(); }
 
 }  // namespace engine

@@ -2,7 +2,10 @@
 
 #include "file_identity.h"
 #include "files/error.h"
+#include "posix_paths.h"
 #include "files/interrupt_cleanup.h"
+#include "interrupt_tracking.h"
+#include "files/native_name.h"
 
 #include <xxhash.h>
 // The library's own choice of the CPU's widest instructions for the hash of every byte
@@ -11,7 +14,6 @@
 #include <xxh_x86dispatch.h>
 #endif
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -73,7 +75,7 @@ QByteArray TemporaryFolder() {
 }  // namespace
 
 AtomicFile::AtomicFile(const QString& path)
-    : AtomicFile(QFile::encodeName(path), QFileInfo(path).absoluteFilePath()) {}
+    : AtomicFile(NativePath(path), QFileInfo(path).absoluteFilePath()) {}
 
 AtomicFile::AtomicFile(const QByteArray& nativePath, const QString& shownPath, Temporary temporary)
     : path_(nativePath), target_(nativePath), shown_(shownPath), written_(XXH3_createState()) {

@@ -1,4 +1,5 @@
 #include "files/interrupt_cleanup.h"
+#include "interrupt_tracking.h"
 
 #include <atomic>
 #include <csignal>

@@ -2,8 +2,7 @@
 
 #include "files/error.h"
 #include "files/posix_io.h"
-
-#include <QFile>
+#include "posix_paths.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -22,10 +21,6 @@ namespace {
 [[noreturn]] void FailNotRegular(const QString& path) { throw Error(Access::Read, path, Cause::NotRegularFile); }
 
 }  // namespace
-
-int OpenForReading(const QString& path, Accept accept) {
-    return OpenForReading(QFile::encodeName(path), path, accept);
-}
 
 int OpenForReading(const QByteArray& name, const QString& shown, Accept accept) {
     // Non-blocking, or opening a FIFO would wait for a writer before we can look at it.

@@ -1,4 +1,5 @@
 #include "files/posix_io.h"
+#include "posix_paths.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -75,7 +76,5 @@ QByteArray DirectoryOf(const QByteArray& path) {
     if (slash == 0) return "/";
     return path.first(slash);
 }
-
-QByteArray BaseNameOf(const QByteArray& path) { return path.sliced(path.lastIndexOf('/') + 1); }
 
 }  // namespace files::posix

@@ -1,6 +1,7 @@
 #include "files/read_file.h"
 
 #include "files/error.h"
+#include "files/native_name.h"
 #include "files/open_file.h"
 #include "files/posix_io.h"
 
@@ -21,7 +22,7 @@ namespace {
 }  // namespace
 
 QByteArray ReadRegularFile(const QString& path) {
-    const int fd = OpenForReading(path, Accept::RegularOnly);
+    const int fd = OpenForReading(NativePath(path), path, Accept::RegularOnly);
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
 
     struct stat info {};

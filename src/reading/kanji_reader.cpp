@@ -23,6 +23,7 @@ std::string Summary(DictionaryError::Cause cause, const std::string& detail) {
     switch (cause) {
     case DictionaryError::Cause::Missing: return "dictionary missing: " + detail;
     case DictionaryError::Cause::Broken: return "dictionary broken: " + detail;
+    case DictionaryError::Cause::Unreadable: return "dictionary unreadable: " + detail;
     case DictionaryError::Cause::Unsupported: return "dictionary not supported: " + detail;
     }
     return detail;
@@ -30,11 +31,21 @@ std::string Summary(DictionaryError::Cause cause, const std::string& detail) {
 
 }  // namespace
 
-DictionaryError::DictionaryError(Cause cause, std::string file, std::string detail)
-    : std::runtime_error(Summary(cause, detail)), cause_(cause), file_(std::move(file)), detail_(std::move(detail)) {}
+DictionaryError::DictionaryError(Cause cause, std::string file, std::string detail, int errorNumber)
+    : std::runtime_error(Summary(cause, file + ": " + detail)),
+      cause_(cause),
+      file_(std::move(file)),
+      detail_(std::move(detail)),
+      errorNumber_(errorNumber) {}
 
-bool DictionaryError::packaged() const {
-    return file_.starts_with("/usr/") || file_.starts_with("/var/lib/mecab/");
+bool DictionaryError::packageHelps() const {
+    switch (cause_) {
+    case Cause::Missing: return true;
+    case Cause::Broken: return file_.starts_with("/usr/") || file_.starts_with("/var/lib/mecab/");
+    case Cause::Unreadable:
+    case Cause::Unsupported: return false;
+    }
+    return false;
 }
 
 // A stretch of text as MeCab is given it: without its default-ignorable characters, each

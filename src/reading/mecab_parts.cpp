@@ -1,8 +1,11 @@
 #include "mecab_parts.h"
 
+#include "dictionary_check.h"
+
 #include "morpheme_reading.h"
 #include "reading/kanji_reader.h"
 #include "utf/code_points.h"
+#include "utf/text_position.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,38 +16,6 @@
 namespace reading::detail {
 
 namespace {
-
-// MeCab words its errors as a trace of where it failed, each step "file.cpp(69) [check] ",
-// the innermost last: "viterbi.cpp(50) [...] dictionary.cpp(82) [...] dictionary file is
-// broken: /path/sys.dic". The reason is what follows the last step.
-std::string ReasonOf(const char* error) {
-    std::string reason = error ? error : "";
-    std::size_t from = 0;
-    for (std::size_t at = reason.find(") ["); at != std::string::npos; at = reason.find(") [", at + 1)) {
-        const std::size_t close = reason.find("] ", at);
-        if (close == std::string::npos) break;
-        from = close + 2;
-    }
-    reason.erase(0, from);
-    while (!reason.empty() && std::isspace(static_cast<unsigned char>(reason.back()))) reason.pop_back();
-    return reason;
-}
-
-// MeCab ends each reason about a file with ": /path".
-std::string FileOf(const std::string& reason) {
-    const std::size_t colon = reason.rfind(": /");
-    return colon == std::string::npos ? std::string() : reason.substr(colon + 2);
-}
-
-// A dictionary folder without its dicrc is no dictionary at all; any other file that is
-// missing or cannot be read leaves a dictionary that is there but damaged.
-DictionaryError LoadError(const char* error) {
-    const std::string reason = ReasonOf(error);
-    const std::string file = FileOf(reason);
-    // dicrc, or MeCab's own rc file
-    const bool missing = reason.starts_with("no such file or directory") && (file.empty() || file.ends_with("rc"));
-    return DictionaryError(missing ? DictionaryError::Cause::Missing : DictionaryError::Cause::Broken, file, reason);
-}
 
 // A sentence whose words every Japanese dictionary holds, to see how it lays them out.
 constexpr std::string_view kProbe = "日本の東京で漢字を読む";
@@ -70,7 +41,7 @@ std::size_t Utf16Length(std::string_view utf8) {
 
 bool SeparatesRuns(std::u16string_view text, std::size_t i) {
     const char16_t u = text[i];
-    if (u == u'\n' || u == u'\r' || u == u'\0' || u == u'\u2028' || u == u'\u2029') return true;
+    if (utf::EndsLine(u) || u == u'\0') return true;
     if (utf::IsHighSurrogate(u)) return !utf::IsPairAt(text, i);
     if (utf::IsLowSurrogate(u)) return i == 0 || !utf::IsPairAt(text, i - 1);
     return false;
@@ -82,7 +53,7 @@ MeCabParts::MeCabParts(const std::string& dictionaryFolder) : mecab(LoadedMeCabL
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     model = mecab.model_new(int(argv.size()), argv.data());
-    if (!model) throw LoadError(mecab.strerror(nullptr));
+    if (!model) throw DiagnoseLoadFailure(dictionaryFolder, mecab.strerror(nullptr));
     const mecab_dictionary_info_t* info = mecab.model_dictionary_info(model);
     const std::string file = SystemDictionaryFile(info);
     if (!info || !info->charset || !utf::IsUtf8Name(info->charset))
@@ -90,12 +61,12 @@ MeCabParts::MeCabParts(const std::string& dictionaryFolder) : mecab(LoadedMeCabL
                               "not in UTF-8 but in " + std::string(info && info->charset ? info->charset : "?"));
     tagger = mecab.model_new_tagger(model);
     lattice = mecab.model_new_lattice(model);
-    if (!tagger || !lattice) throw LoadError(mecab.strerror(nullptr));
+    if (!tagger || !lattice) throw DiagnoseLoadFailure(dictionaryFolder, mecab.strerror(nullptr));
 
     // Which field holds the reading is told by how many fields the words have: the most
     // common count among the words of a sentence that every dictionary holds.
     mecab.lattice_set_sentence2(lattice, kProbe.data(), kProbe.size());
-    if (!mecab.parse_lattice(tagger, lattice)) throw LoadError(mecab.lattice_strerror(lattice));
+    if (!mecab.parse_lattice(tagger, lattice)) throw DiagnoseLoadFailure(dictionaryFolder, mecab.lattice_strerror(lattice));
     std::map<std::size_t, int> counts;
     for (const mecab_node_t* node = mecab.lattice_get_bos_node(lattice); node; node = node->next)
         if (node->stat == MECAB_NOR_NODE && node->feature) ++counts[FeatureFieldCount(node->feature)];
@@ -139,12 +110,12 @@ std::optional<std::u16string> MeCabParts::dictionaryReading(const char* feature,
 
 // Works from the nodes' places in the sentence, not from MeCab's printed output, which
 // drops the blanks before a morpheme.
-void MeCabParts::pathWords(mecab_lattice_t* lattice, std::string_view utf8, std::u16string_view text,
+void MeCabParts::pathWords(mecab_lattice_t* read, std::string_view utf8, std::u16string_view text,
                            std::vector<Word>& words, std::u16string& katakana) const {
     words.clear();
     std::size_t doneBytes = 0;  // of utf8
     std::size_t doneUnits = 0;  // of text
-    for (const mecab_node_t* node = mecab.lattice_get_bos_node(lattice); node; node = node->next) {
+    for (const mecab_node_t* node = mecab.lattice_get_bos_node(read); node; node = node->next) {
         if (node->stat != MECAB_NOR_NODE && node->stat != MECAB_UNK_NODE) continue;
         const std::string_view bytes(node->surface, node->length);
         const std::size_t startByte = std::size_t(node->surface - utf8.data());

@@ -37,11 +37,11 @@ struct MeCabParts {
     // nothing when it gives none. `katakana` is room to work in.
     std::optional<std::u16string> dictionaryReading(const char* feature, std::u16string& katakana) const;
 
-    // The words of the path that `lattice` holds now (its best, or the one its last
+    // The words of the path that `read` holds now (its best, or the one its last
     // lattice_next gave), `utf8` being the sentence it read and `text` the same in UTF-16:
     // every morpheme in order, placed in `text`, with the dictionary's reading for those
     // that hold kanji. `katakana` is room to work in.
-    void pathWords(mecab_lattice_t* lattice, std::string_view utf8, std::u16string_view text,
+    void pathWords(mecab_lattice_t* read, std::string_view utf8, std::u16string_view text,
                    std::vector<Word>& words, std::u16string& katakana) const;
 
     const MeCabLibrary& mecab;

@@ -2,12 +2,17 @@
 
 #include "run_cut.h"
 
+#include "utf/text_position.h"
+
+#include <algorithm>
+
 namespace reading {
 
 namespace {
 
-// Where the whole-text reading starts a new stretch for MeCab (NUL included).
-constexpr std::u16string_view kRunSeparators(u"\r\n\u2028\u2029\0", 5);
+// Where the whole-text reading starts a new stretch for MeCab, whatever follows: a line's
+// end or NUL (detail::SeparatesRuns, but for a surrogate, whose partner may come next).
+bool EndsRun(char16_t unit) { return utf::EndsLine(unit) || unit == u'\0'; }
 
 }  // namespace
 
@@ -15,8 +20,8 @@ void StreamReader::Feed(std::u16string_view piece, std::u16string& out) {
     open_ += piece;
     std::size_t done = 0;
     // Only the last separator matters: all before it reads as the whole text would.
-    if (const std::size_t lastBreak = open_.find_last_of(kRunSeparators); lastBreak != std::u16string::npos) {
-        done = lastBreak + 1;
+    if (const auto lastBreak = std::find_if(open_.rbegin(), open_.rend(), EndsRun); lastBreak != open_.rend()) {
+        done = std::size_t(open_.rend() - lastBreak);
         reader_.Read(std::u16string_view(open_).substr(0, done), out);
     }
     // A long line is cut where the whole-text reading cuts it: its head decides.

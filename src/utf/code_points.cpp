@@ -29,6 +29,19 @@ void AppendUtf16(std::string_view utf8, std::u16string& out) {
     }
 }
 
+Utf8Prefix ValidUtf8Prefix(std::string_view bytes) noexcept {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        char32_t c;
+        const int length = DecodeUtf8(p + i, bytes.size() - i, c);
+        if (length == 0) return {i, true};
+        if (length < 0) break;
+        i += std::size_t(length);
+    }
+    return {i, false};
+}
+
 bool IsUtf8Name(std::string_view charset) {
     std::string name;
     for (const char c : charset)

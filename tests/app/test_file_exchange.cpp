@@ -1,7 +1,9 @@
 #include "child_process.h"
 #include "memory_budget.h"
 #include "test_support.h"
+#include "charset_remark.h"
 #include "fonts.h"
+#include "local_path.h"
 #include "main_window.h"
 #include "memo_edit.h"
 #include "memo_text.h"
@@ -16,9 +18,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <memory>
 #include <sys/resource.h>
 #include <optional>
+#include <unistd.h>
 
 using namespace test_support;
 
@@ -63,12 +67,15 @@ private slots:
     void open_showsWhatTheFileWasReadAs();
     void open_failure_keepsTheRemark();
     void charsetRemark_staysAfterTheMenus();
+    void charsetLabel_shortensTheNameFirst();
     void open_proposesLastConfirmedFile();
     void open_failure_reportsAndKeepsInput_data();
     void open_failure_reportsAndKeepsInput();
     void open_equalText_leavesCaret();
     void drop_onInput_loadsFirstLocalFile();
     void drop_failure_reportsAndKeepsInput();
+    void nameNotUtf8_opensByDropAndDialog_data();
+    void nameNotUtf8_opensByDropAndDialog();
     void drop_longPath_isLoadedWhole();
     void drop_filesRefusedEverywhereElse();
     void drop_textStillEditsOutput();
@@ -213,6 +220,29 @@ void FileExchangeTest::charsetRemark_staysAfterTheMenus() {
     }
 }
 
+// The charset a save writes is what the label is there for: it stays whole while the name
+// and then the note of replaced bytes give way.
+void FileExchangeTest::charsetLabel_shortensTheNameFirst() {
+    const CharsetRemark remark = DescribeLoadedFile(QStringLiteral("/tmp/とても長い名前のファイルです.txt"), "CP932", true,
+                                                    charset::SaveFormatFor("UTF-8"));
+    const QFontMetrics metrics = form_->Label_Charset->fontMetrics();
+    const QString notes = QStringLiteral("CP932（読めないバイトを置換、保存は UTF-8）");
+    const QString saveNote = QStringLiteral("保存は UTF-8）");
+    QCOMPARE(CharsetLabelText(remark, metrics, 2000), QStringLiteral("とても長い名前のファイルです.txt: ") + notes);
+    for (int width = metrics.horizontalAdvance(QStringLiteral("CP932（保存は UTF-8）")); width < 600; width += 7) {
+        const QString text = CharsetLabelText(remark, metrics, width);
+        QVERIFY2(metrics.horizontalAdvance(text) <= width, qPrintable(text));
+        QVERIFY2(text.endsWith(saveNote), qPrintable(text));
+        QVERIFY2(text.endsWith(notes) || !text.contains(QStringLiteral(": ")), qPrintable(text));
+    }
+    // The label's own room in the window as it opens.
+    const QString name = QStringLiteral("とても長い名前のファイルです、本当に長い名前のファイルです.txt");
+    WriteBytes(path(name), "\x83\x65\x83\x58\x83\x67");
+    form_->LoadIntoMemoIn(path(name));
+    QVERIFY2(form_->Label_Charset->text().endsWith(QStringLiteral("CP932（保存は UTF-8）")),
+             qPrintable(form_->Label_Charset->text()));
+}
+
 void FileExchangeTest::open_proposesLastConfirmedFile() {
     WriteBytes(path("a.txt"), "a");
     answerDialogs({path("a.txt"), std::nullopt, std::nullopt});
@@ -227,8 +257,8 @@ void FileExchangeTest::open_proposesLastConfirmedFile() {
 void FileExchangeTest::open_failure_reportsAndKeepsInput_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing") << "missing.txt" << "ファイル %1 は開けません。 No such file or directory ";
-    QTest::newRow("invalid utf-8") << "bad.txt" << "ファイル %1 は開けません。 UTF-8 の印がありますが、正しい UTF-8 ではありません ";
+    QTest::newRow("missing") << "missing.txt" << "ファイル \"%1\" は開けません。 No such file or directory ";
+    QTest::newRow("invalid utf-8") << "bad.txt" << "ファイル \"%1\" は開けません。 UTF-8 の印がありますが、正しい UTF-8 ではありません ";
 }
 
 void FileExchangeTest::open_failure_reportsAndKeepsInput() {
@@ -265,12 +295,54 @@ void FileExchangeTest::drop_onInput_loadsFirstLocalFile() {
     QVERIFY(errors_.isEmpty());
 }
 
+void FileExchangeTest::nameNotUtf8_opensByDropAndDialog_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("latin-1 é") << QByteArray("caf\xE9.txt") << QStringLiteral("caf\\xE9.txt");
+    // As unzip writes the names of a Windows archive.
+    QTest::newRow("shift_jis") << QByteArray("\x83\x65\x83\x58\x83\x67.txt") << QStringLiteral("\\x83e\\x83X\\x83g.txt");
+}
+
+// The name's bytes as they are, whatever the locale: the drop's URL keeps them, and so does
+// the URL a desktop's file dialog gives; messages and the label show them escaped.
+void FileExchangeTest::nameNotUtf8_opensByDropAndDialog() {
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    const QByteArray native = QFile::encodeName(dir_->path()) + '/' + name;
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "中身", 6), ssize_t(6));
+    ::close(fd);
+    const QUrl url = QUrl::fromEncoded("file://" + QByteArray(native).toPercentEncoding("/"));
+    QVERIFY(url.isLocalFile());
+
+    auto mime = std::make_unique<QMimeData>();
+    mime->setUrls({url});
+    QVERIFY(DragAndDrop(form_->Memo_In->viewport(), mime.get()));
+    QCOMPARE(ReadMemoText(*form_->Memo_In), QStringLiteral("中身"));
+    QVERIFY(errors_.isEmpty());
+    QVERIFY2(form_->Label_Charset->text().startsWith(shown), qPrintable(form_->Label_Charset->text()));
+
+    WriteMemoText(*form_->Memo_In, QString());
+    const std::optional<QString> chosen = LocalPathOf(url);
+    QVERIFY(chosen);
+    answerDialogs({*chosen});
+    form_->Open1->trigger();
+    QCOMPARE(ReadMemoText(*form_->Memo_In), QStringLiteral("中身"));
+
+    QVERIFY(::unlink(native.constData()) == 0);
+    answerDialogs({*chosen});
+    form_->Open1->trigger();
+    QCOMPARE(errors_, QStringList{QStringLiteral("ファイル \"%1/%2\" は開けません。 No such file or directory ")
+                                      .arg(dir_->path(), shown)});
+}
+
 void FileExchangeTest::drop_failure_reportsAndKeepsInput() {
     QVERIFY(QDir(dir_->path()).mkdir("folder"));
     WriteMemoText(*form_->Memo_In, QStringLiteral("keep"));
     const auto mime = FileDrag({path("folder")});
     DragAndDrop(form_->Memo_In->viewport(), mime.get());
-    QCOMPARE(errors_, QStringList{QStringLiteral("ファイル %1 は開けません。 Is a directory ").arg(path("folder"))});
+    QCOMPARE(errors_, QStringList{QStringLiteral("ファイル \"%1\" は開けません。 Is a directory ").arg(path("folder"))});
     QCOMPARE(ReadMemoText(*form_->Memo_In), QStringLiteral("keep"));
 }
 
@@ -335,7 +407,7 @@ void FileExchangeTest::save_failure_reportsAndKeepsOldFile() {
     WriteMemoText(*form_->Memo_Out, QStringLiteral("new"));
     answerDialogs({path("plain/out.txt")});
     form_->SaveAs1->trigger();
-    QCOMPARE(errors_, QStringList{QStringLiteral("ファイル \"%1\" を作成できません。Not a directory").arg(path("plain/out.txt"))});
+    QCOMPARE(errors_, QStringList{QStringLiteral("ファイル \"%1\" を作成できません。 Not a directory ").arg(path("plain/out.txt"))});
     QCOMPARE(ReadMemoText(*form_->Memo_Out), QStringLiteral("new"));
     QCOMPARE(ReadBytes(path("plain")), QByteArray("old"));
 }

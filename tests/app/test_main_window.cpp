@@ -460,7 +460,7 @@ void MainWindowTest::errorBox_hasCaptionStopIconAndOk() {
 }
 
 // A path has no blank to wrap at: the box must not grow past the screen to show it, and
-// Ctrl+C gives the message without the breaks that let it wrap.
+// what it shows, and what Ctrl+C gives, is the message as it is: a path that a shell finds.
 void MainWindowTest::errorBox_wrapsLongPath() {
     const QString message = QStringLiteral("ファイル \"/%1file.txt\" を作成できません。").arg((QString(40, u'x') + u'/').repeated(8));
     bool seen = false;
@@ -469,6 +469,7 @@ void MainWindowTest::errorBox_wrapsLongPath() {
         QVERIFY(box);
         seen = true;
         QVERIFY2(box->width() < 700, qPrintable(QString::number(box->width())));
+        QCOMPARE(box->text(), message + QLatin1Char('.'));
         QApplication::clipboard()->clear();
         QTest::keySequence(box, QKeySequence::Copy);
         QCOMPARE(QApplication::clipboard()->text(), message + QLatin1Char('.'));

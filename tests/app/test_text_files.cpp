@@ -1,4 +1,5 @@
 #include "child_process.h"
+#include "encoded_fixture.h"
 #include "error_of.h"
 #include "root_cases.h"
 #include "line_breaks.h"
@@ -15,7 +16,6 @@
 #include <QtTest>
 
 #include <csignal>
-#include <iconv.h>
 #include <functional>
 #include <new>
 #include <sys/resource.h>
@@ -28,28 +28,6 @@
 using charset::DecodeReplacing;
 
 using namespace test_support;
-
-namespace {
-
-// A fixture in another charset, made by the system's converter (as `iconv -t` would).
-QByteArray Encoded(const QString& text, const char* charset) {
-    const QByteArray utf8 = text.toUtf8();
-    const iconv_t cd = ::iconv_open(charset, "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) qFatal("no converter to %s", charset);
-    QByteArray out(utf8.size() * 4 + 16, Qt::Uninitialized);
-    char* in = const_cast<char*>(utf8.constData());
-    std::size_t inLeft = std::size_t(utf8.size());
-    char* to = out.data();
-    std::size_t toLeft = std::size_t(out.size());
-    if (::iconv(cd, &in, &inLeft, &to, &toLeft) == std::size_t(-1) || ::iconv(cd, nullptr, nullptr, &to, &toLeft) == std::size_t(-1))
-        qFatal("%s cannot hold the fixture", charset);
-    ::iconv_close(cd);
-    out.truncate(out.size() - qsizetype(toLeft));
-    return out;
-}
-
-}  // namespace
-
 
 class TextFilesTest : public QObject {
     Q_OBJECT
@@ -239,7 +217,7 @@ void TextFilesTest::load_refusesWithOpenMessage() {
 
     const QString full = name.startsWith('/') ? name : path(name);
     QCOMPARE(ErrorOf([&] { LoadTextFile(full, "UTF-8"); }),
-             QStringLiteral("ファイル %1 は開けません。 %2 ").arg(full, reason));
+             QStringLiteral("ファイル \"%1\" は開けません。 %2 ").arg(full, reason));
     close(sock);
 }
 
@@ -248,7 +226,7 @@ void TextFilesTest::load_relativePathShownAbsolute() {
     QDir::setCurrent(dir_->path());
     const QString message = ErrorOf([] { LoadTextFile("missing.txt", "UTF-8"); });
     QDir::setCurrent(before);
-    QVERIFY2(message.startsWith(QStringLiteral("ファイル %1 は").arg(path("missing.txt"))), qPrintable(message));
+    QVERIFY2(message.startsWith(QStringLiteral("ファイル \"%1\" は").arg(path("missing.txt"))), qPrintable(message));
 }
 
 // A sparse file of 3 GiB: its size needs 64 bits, and it cannot fit under a 1 GiB limit.
@@ -292,7 +270,7 @@ void TextFilesTest::save_writesExactBytes() {
     QFETCH(QString, text);
     QFETCH(QByteArray, charset);
     QFETCH(QByteArray, bytes);
-    SaveTextFile(path("out.txt"), text, charset);
+    SaveTextFile(path("out.txt"), text, charset::SaveFormatFor(charset));
     QCOMPARE(ReadBytes(path("out.txt")), bytes);
     QCOMPARE(leftovers(), QStringList{"out.txt"});
 }
@@ -301,7 +279,7 @@ void TextFilesTest::save_replacesExistingFileKeepingPermissions() {
     const QString target = path("out.txt");
     WriteBytes(target, "old content that is longer");
     QVERIFY(chmod(QFile::encodeName(target).constData(), 0640) == 0);
-    SaveTextFile(target, QStringLiteral("new"), "Shift_JIS");
+    SaveTextFile(target, QStringLiteral("new"), charset::SaveFormatFor("Shift_JIS"));
     QCOMPARE(ReadBytes(target), QByteArray("new"));
     struct stat info {};
     QCOMPARE(stat(QFile::encodeName(target).constData(), &info), 0);
@@ -323,8 +301,8 @@ void TextFilesTest::save_refusesWithCreateMessage() {
     QVERIFY(QDir(dir_->path()).mkdir("folder"));
     QCOMPARE(mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
     WriteBytes(path("plain.txt"), "keep");
-    QCOMPARE(ErrorOf([&] { SaveTextFile(path(name), QStringLiteral("text"), "UTF-8"); }),
-             QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(path(name), reason));
+    QCOMPARE(ErrorOf([&] { SaveTextFile(path(name), QStringLiteral("text"), charset::SaveFormatFor("UTF-8")); }),
+             QStringLiteral("ファイル \"%1\" を作成できません。 %2 ").arg(path(name), reason));
     QCOMPARE(ReadBytes(path("plain.txt")), QByteArray("keep"));
     QVERIFY(QFileInfo(path("folder")).isDir());
     QCOMPARE(QFileInfo(path("fifo")).isFile(), false);
@@ -334,8 +312,8 @@ void TextFilesTest::save_refusesWithCreateMessage() {
 void TextFilesTest::save_unencodableCharacter_leavesFileAlone() {
     const QString target = path("out.txt");
     WriteBytes(target, "old");
-    const QString message = ErrorOf([&] { SaveTextFile(target, QStringLiteral("一行目\r\nab～c"), "Shift_JIS"); });
-    QCOMPARE(message, QStringLiteral("ファイル \"%1\" を作成できません。2 行 3 文字目の 「～」(U+FF5E) は Shift_JIS で書けません")
+    const QString message = ErrorOf([&] { SaveTextFile(target, QStringLiteral("一行目\r\nab～c"), charset::SaveFormatFor("Shift_JIS")); });
+    QCOMPARE(message, QStringLiteral("ファイル \"%1\" を作成できません。 2 行 3 文字目の 「～」(U+FF5E) は Shift_JIS で書けません ")
                           .arg(target));
     QCOMPARE(ReadBytes(target), QByteArray("old"));
     QCOMPARE(leftovers(), QStringList{"out.txt"});
@@ -349,8 +327,8 @@ void TextFilesTest::save_failedWrite_leavesOldContent() {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
-        const QString message = ErrorOf([&] { SaveTextFile(target, QString(100000, u'か'), "UTF-8"); });
-        return message == QStringLiteral("ファイル \"%1\" を作成できません。File too large").arg(target) ? 0 : 1;
+        const QString message = ErrorOf([&] { SaveTextFile(target, QString(100000, u'か'), charset::SaveFormatFor("UTF-8")); });
+        return message == QStringLiteral("ファイル \"%1\" を作成できません。 File too large ").arg(target) ? 0 : 1;
     });
     QCOMPARE(status, 0);
     QCOMPARE(ReadBytes(target), QByteArray("old"));
@@ -364,8 +342,8 @@ void TextFilesTest::save_permissionDenied_forUnprivilegedUser() {
     const QString target = path("out.txt");
     WriteBytes(target, "old");
     const int status = RunAsNobody([&] {
-        const QString message = ErrorOf([&] { SaveTextFile(target, QStringLiteral("new"), "UTF-8"); });
-        return message == QStringLiteral("ファイル \"%1\" を作成できません。Permission denied").arg(target) ? 0 : 1;
+        const QString message = ErrorOf([&] { SaveTextFile(target, QStringLiteral("new"), charset::SaveFormatFor("UTF-8")); });
+        return message == QStringLiteral("ファイル \"%1\" を作成できません。 Permission denied ").arg(target) ? 0 : 1;
     });
     QCOMPARE(status, 0);
     QCOMPARE(ReadBytes(target), QByteArray("old"));

@@ -1,8 +1,8 @@
 #include "child_process.h"
 
 #include "charset/file_name.h"
-#include "charset/iconv_codec.h"
-#include "charset/legacy_charset.h"
+#include "iconv_converters.h"
+#include "legacy_charset.h"
 #include "charset/locale_charset.h"
 
 #include <QtTest>
@@ -67,7 +67,11 @@ void TextConversionTest::readsAsJapanese_data() {
     // What the detector falls back on for a few bytes it cannot place.
     QTest::newRow("kana outweigh a single-byte guess") << QStringLiteral("テスト") << eucJp << QByteArray("WINDOWS-1252") << true;
     QTest::newRow("kanji alone") << QStringLiteral("漢字の読み方") << cp932 << QByteArray() << true;
-    QTest::newRow("kanji alone, single-byte guess") << QStringLiteral("日本") << cp932 << QByteArray("WINDOWS-1252") << false;
+    // Kanji alone: in EUC-JP, Korean and Chinese text reads so too; CP932's lead bytes are
+    // no other charset's letters.
+    QTest::newRow("kanji alone, single-byte guess") << QStringLiteral("日本") << cp932 << QByteArray("WINDOWS-1252") << true;
+    QTest::newRow("kanji alone in euc-jp, single-byte guess") << QStringLiteral("日本") << eucJp << QByteArray("WINDOWS-1252")
+                                                              << false;
     QTest::newRow("symbols alone") << QStringLiteral("～①") << cp932 << QByteArray() << true;
     QTest::newRow("half-width katakana words with kana") << QStringLiteral("ﾃｽﾄです") << cp932 << QByteArray() << true;
     QTest::newRow("half-width katakana with kanji only") << QStringLiteral("ﾃｽﾄ用") << cp932 << QByteArray() << false;
@@ -88,11 +92,27 @@ void TextConversionTest::readsAsJapanese_data() {
     QTest::newRow("kana, detector says utf-16") << QStringLiteral("あい") << eucJp << QByteArray("UTF-16") << false;
     // The detector's guess for CP932's ﾃｽﾄです, which is not valid UTF-8.
     QTest::newRow("kana outweigh a utf-8 guess") << QStringLiteral("ﾃｽﾄです") << cp932 << QByteArray("UTF-8") << true;
-    QTest::newRow("kanji alone, utf-8 guess") << QStringLiteral("漢字") << cp932 << QByteArray("UTF-8") << false;
+    QTest::newRow("kanji alone, utf-8 guess") << QStringLiteral("漢字") << eucJp << QByteArray("UTF-8") << false;
     QTest::newRow("detector names the other japanese charset") << QStringLiteral("あ") << cp932 << QByteArray("EUC-JP") << true;
     QTest::newRow("ascii only") << QStringLiteral("plain text") << cp932 << QByteArray() << false;
     QTest::newRow("ascii only, detector agrees") << QStringLiteral("plain text") << cp932 << QByteArray("SHIFT_JIS") << false;
-    QTest::newRow("kanji outside the basic plane") << QStringLiteral("𠮷野") << eucJp << QByteArray() << true;
+    QTest::newRow("kanji outside the basic plane") << QStringLiteral("𠮷野家です") << eucJp << QByteArray() << true;
+    QTest::newRow("kanji alone in euc-jp, no guess") << QStringLiteral("東京都") << eucJp << QByteArray() << false;
+    QTest::newRow("kanji alone in iso-2022-jp") << QStringLiteral("東京都") << QByteArray("ISO-2022-JP") << QByteArray()
+                                                << true;
+    // Evidence weighed, not the mere presence of a kana or of a half-width katakana.
+    QTest::newRow("one lone half-width katakana among much Japanese")
+        << QStringLiteral("日本語のテキストです。").repeated(5) + QStringLiteral("ｱ") + QStringLiteral("続きの文です。").repeated(5)
+        << cp932 << QByteArray() << true;
+    QTest::newRow("small tsu before a kanji") << QStringLiteral("蔑喚ゥっ僉") << eucJp << QByteArray("TIS-620") << false;
+    QTest::newRow("small tsu after a kanji") << QStringLiteral("言った") << eucJp << QByteArray() << true;
+    QTest::newRow("small kana after a kanji") << QStringLiteral("東ゃ京") << eucJp << QByteArray() << false;
+    QTest::newRow("rare kanji outnumber the common") << QStringLiteral("鰈鰉鯲鱇京") << cp932 << QByteArray() << false;
+    // Only CP932 has NEC's and IBM's characters: Japanese whatever the detector guessed.
+    QTest::newRow("windows-only symbols and kanji, single-byte guess") << QStringLiteral("㈱髙橋商事") << cp932
+                                                                       << QByteArray("WINDOWS-1252") << true;
+    QTest::newRow("letters of another script") << QStringLiteral("あいうえおかきくけこ").repeated(3) + QStringLiteral("αβé")
+                                               << eucJp << QByteArray() << true;
 }
 
 void TextConversionTest::readsAsJapanese() {
@@ -100,7 +120,7 @@ void TextConversionTest::readsAsJapanese() {
     QFETCH(QByteArray, charset);
     QFETCH(QByteArray, detected);
     QFETCH(bool, japanese);
-    QCOMPARE(ReadsAsJapanese(TraitsOf(text), charset, detected), japanese);
+    QCOMPARE(ReadsAsJapanese(EvidenceOf(text), charset, detected), japanese);
 }
 
 void TextConversionTest::rankLegacyReadings_data() {
@@ -115,11 +135,11 @@ void TextConversionTest::rankLegacyReadings_data() {
                                                    << QByteArray("WINDOWS-1252") << Charsets{"EUC-JP"};
     QTest::newRow("the detector's first") << QStringList{QStringLiteral("漢字漢字"), QStringLiteral("漢字")}
                                           << QByteArray("EUC-JP") << Charsets{"EUC-JP", "CP932"};
-    QTest::newRow("shift_jis is cp932") << QStringList{QStringLiteral("漢字"), QStringLiteral("漢字漢字")}
+    QTest::newRow("shift_jis is cp932") << QStringList{QStringLiteral("漢字です"), QStringLiteral("漢字漢字です")}
                                         << QByteArray("SHIFT_JIS") << Charsets{"CP932", "EUC-JP"};
     QTest::newRow("then the more japanese") << QStringList{QStringLiteral("漢字"), QStringLiteral("かな漢字")} << QByteArray()
                                             << Charsets{"EUC-JP", "CP932"};
-    QTest::newRow("then windows' first") << QStringList{QStringLiteral("漢字"), QStringLiteral("字漢")} << QByteArray()
+    QTest::newRow("then windows' first") << QStringList{QStringLiteral("漢字です"), QStringLiteral("字漢です")} << QByteArray()
                                          << Charsets{"CP932", "EUC-JP"};
 }
 
@@ -130,7 +150,7 @@ void TextConversionTest::rankLegacyReadings() {
     const QList<QByteArray> charsets{"CP932", "EUC-JP"};
     QList<LegacyReading> readings;
     for (qsizetype i = 0; i < texts.size(); ++i)
-        if (!texts[i].isEmpty()) readings << LegacyReading{charsets[i], TraitsOf(texts[i])};
+        if (!texts[i].isEmpty()) readings << LegacyReading{charsets[i], EvidenceOf(texts[i])};
     QCOMPARE(RankLegacyReadings(readings, detected), ranked);
 }
 
@@ -152,7 +172,8 @@ void TextConversionTest::japaneseLegacyCharsetOf_data() {
 void TextConversionTest::japaneseLegacyCharsetOf() {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, charset);
-    QCOMPARE(JapaneseLegacyCharsetOf(bytes).value_or(QByteArray()), charset);
+    const std::optional<LegacyText> legacy = DecodeJapaneseLegacy(bytes, Keep::Nothing);
+    QCOMPARE(legacy ? legacy->charset : QByteArray(), charset);
 }
 
 // Bytes that are not valid in the charset are escaped one at a time; what follows each is

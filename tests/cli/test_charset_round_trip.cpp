@@ -96,9 +96,7 @@ QByteArray Translated(const QByteArray& bytes, bool reverse, const QByteArray& f
     try {
         cli::TranslateStream(fd, QStringLiteral("input"), reverse, fromCode, output);
         output.Finish();
-    } catch (const files::Error& e) {
-        sink.bytes_ += "<error> " + QByteArray(e.what());
-    } catch (const charset::Error& e) {
+    } catch (const std::runtime_error& e) {
         sink.bytes_ += "<error> " + QByteArray(e.what());
     }
     ::close(fd);

@@ -58,10 +58,8 @@ Translated TranslateFileWith(const QByteArray& content, bool reverse, const QByt
     Translated result;
     try {
         cli::TranslateStream(fd, file.fileName(), reverse, charset, sink, options);
-    } catch (const files::Error& e) {
-        result.error = cli::ErrorReason(e);
-    } catch (const charset::Error& e) {
-        result.error = cli::ErrorReason(e);
+    } catch (...) {
+        result.error = cli::FileFailureOf(std::current_exception()).value_or(cli::FileFailure{{}, "<another failure>"}).reason;
     }
     ::close(fd);
     result.bytes = sink.bytes_;
@@ -413,10 +411,8 @@ void FilterTest::twoThreads_fileChangedUnderThem() {
     QString error;
     try {
         cli::TranslateStream(fd, QStringLiteral("in"), false, "UTF-8", sink, options);
-    } catch (const files::Error& e) {
-        error = cli::ErrorLine(e);
-    } catch (const charset::Error& e) {
-        error = cli::ErrorLine(e);
+    } catch (...) {
+        error = cli::FailureLine(std::current_exception(), QString());
     }
     ::close(writer);
     ::close(fd);
@@ -483,6 +479,29 @@ void FilterTest::failureLine_wordsEveryKind_data() {
                                                    "file size is invalid: /home/u/dic/matrix.bin"))
         << "kanji cannot be read as kana: the dictionary file /home/u/dic/matrix.bin is damaged (file size is invalid: "
            "/home/u/dic/matrix.bin)";
+    // Found out by looking at the files: the file at fault and the system's reason, and
+    // the package only where it helps.
+    QTest::newRow("packaged file missing")
+        << std::make_exception_ptr(DictionaryError(DictionaryError::Cause::Broken, "/var/lib/mecab/dic/ipadic-utf8/char.bin", "",
+                                                   ENOENT))
+        << "kanji cannot be read as kana: the dictionary file /var/lib/mecab/dic/ipadic-utf8/char.bin is damaged "
+           "(No such file or directory); reinstall the package mecab-ipadic-utf8";
+    QTest::newRow("empty file")
+        << std::make_exception_ptr(DictionaryError(DictionaryError::Cause::Broken, "/home/u/dic/sys.dic", "the file is empty"))
+        << "kanji cannot be read as kana: the dictionary file /home/u/dic/sys.dic is damaged (the file is empty)";
+    QTest::newRow("permission")
+        << std::make_exception_ptr(DictionaryError(DictionaryError::Cause::Unreadable, "/var/lib/mecab/dic/ipadic-utf8/sys.dic",
+                                                   "no such file or directory: /var/lib/mecab/dic/ipadic-utf8/sys.dic", EACCES))
+        << "kanji cannot be read as kana: /var/lib/mecab/dic/ipadic-utf8/sys.dic cannot be read (Permission denied)";
+    QTest::newRow("memory limit")
+        << std::make_exception_ptr(DictionaryError(DictionaryError::Cause::Unreadable, "/d/sys.dic", "", ENOMEM))
+        << "kanji cannot be read as kana: /d/sys.dic cannot be read (Cannot allocate memory)";
+    QTest::newRow("MECABRC names a file that is not there")
+        << std::make_exception_ptr(DictionaryError(DictionaryError::Cause::Unreadable, "/home/u/my-mecabrc", "", ENOENT))
+        << "kanji cannot be read as kana: /home/u/my-mecabrc cannot be read (No such file or directory)";
+    QTest::newRow("out of descriptors")
+        << std::make_exception_ptr(DictionaryError(DictionaryError::Cause::Unreadable, "/etc/mecabrc", "", EMFILE))
+        << "kanji cannot be read as kana: /etc/mecabrc cannot be read (Too many open files)";
     QTest::newRow("another dictionary")
         << std::make_exception_ptr(DictionaryError(DictionaryError::Cause::Unsupported, "/d/sys.dic", "not in UTF-8 but in EUC-JP"))
         << "kanji cannot be read as kana with the dictionary /d/sys.dic (not in UTF-8 but in EUC-JP); the dictionaries "

@@ -1,5 +1,5 @@
 #include "child_process.h"
-#include "error_of.h"
+#include "file_failure.h"
 #include "root_cases.h"
 #include "test_support.h"
 #include "files/atomic_file.h"
@@ -36,10 +36,10 @@ QByteArray Command(const QString& program, const QStringList& arguments) {
     return process.exitCode() == 0 ? process.readAllStandardOutput() : QByteArray("<failed>");
 }
 
-// Saves `text` onto `path` as the shared class does for both front ends; the message of
-// the failure, or "" on success.
+// Saves `text` onto `path` as the shared class does for both front ends; the failure
+// (FailureOf), or "" on success.
 QString Save(const QString& path, const QByteArray& text, AtomicFile::Method* method = nullptr) {
-    return ErrorOf([&] {
+    return FailureOf([&] {
         AtomicFile file(Native(path), path);
         if (method) *method = file.method();
         file.Write(text);
@@ -100,7 +100,7 @@ void AtomicFileTest::keepsTheFile_data() {
     QTest::newRow("owner and group of another user kept") << "owner" << false << true << "";
     QTest::newRow("mode 0444 kept") << "read-only mode" << false << false << "";
     QTest::newRow("user attribute and ACL kept") << "attributes" << false << false << "";
-    QTest::newRow("file the user may not write refused") << "not writable" << true << true << "Permission denied";
+    QTest::newRow("file the user may not write refused") << "not writable" << true << true << "System EACCES";
     QTest::newRow("own file in a read-only folder") << "read-only folder" << true << true << "";
     QTest::newRow("shared file in a sticky folder") << "sticky folder" << true << true << "";
     QTest::newRow("symbolic link stays, its target changes") << "symbolic link" << false << false << "";
@@ -114,7 +114,7 @@ void AtomicFileTest::keepsTheFile() {
     QFETCH(QString, error);
     MAZEKO_ROOT_CASE(needsRoot);
     // Only root writes a file whose mode forbids it; anyone else is refused, the file kept.
-    if (situation == "read-only mode" && geteuid() != 0) error = "Permission denied";
+    if (situation == "read-only mode" && geteuid() != 0) error = "System EACCES";
     const QString folder = path("folder");
     QVERIFY(QDir().mkdir(folder));
     QVERIFY(::chmod(Native(folder).constData(), 0777) == 0);
@@ -159,13 +159,13 @@ void AtomicFileTest::keepsTheFile() {
     if (asNobody) {
         const int status = RunAsNobody([&] {
             const QString m = Save(saved, "new");
-            return m.isEmpty() ? 0 : m.endsWith(QStringLiteral("を作成できません。Permission denied")) ? 1 : 2;
+            return m.isEmpty() ? 0 : m.startsWith(QStringLiteral("System EACCES ")) ? 1 : 2;
         });
         QVERIFY(status == 0 || status == 1);
-        if (status == 1) message = QStringLiteral("Permission denied");
+        if (status == 1) message = QStringLiteral("System EACCES");
     } else {
         message = Save(saved, "new");
-        if (!message.isEmpty() && message.endsWith(error)) message = error;
+        if (!message.isEmpty() && message.startsWith(error + QLatin1Char(' '))) message = error;
     }
     QCOMPARE(message, error);
     const QByteArray expected = error.isEmpty() ? "new" : "old";
@@ -227,7 +227,7 @@ void AtomicFileTest::fullFileSystem_keepsOldContent() {
     AtomicFile::Method method{};
     const QString message = Save(target, QByteArray(size, 'a'), &method);
     QCOMPARE(method, hardLinked ? AtomicFile::Method::InPlace : AtomicFile::Method::Rename);
-    QCOMPARE(message, QStringLiteral("ファイル \"%1\" を作成できません。No space left on device").arg(target));
+    QCOMPARE(message, QStringLiteral("System ENOSPC %1").arg(target));
     QCOMPARE(ReadBytes(target), QByteArray("old"));
     QStringList expected{"filler", "out.txt"};
     if (hardLinked) expected << "second.txt";
@@ -246,11 +246,11 @@ void AtomicFileTest::failureInsideTheFile_saysItMayBeIncomplete() {
         AtomicFile file(Native(target), target, AtomicFile::Temporary::Named);
         // Staged beside the target, which the limit would stop too: stage a little only.
         file.Write(QByteArray(3000, 'a'));
-        const QString message = ErrorOf([&] {
+        const QString message = FailureOf([&] {
             file.Write(QByteArray(3000, 'a'));
             file.Commit();
         });
-        return message.isEmpty() ? 1 : message.contains(QStringLiteral("File too large")) ? 0 : 2;
+        return message.isEmpty() ? 1 : message.startsWith(QStringLiteral("System EFBIG ")) ? 0 : 2;
     });
     // The limit hits the staging file first: the target is never touched.
     QCOMPARE(status, 0);
@@ -262,11 +262,8 @@ void AtomicFileTest::failureInsideTheFile_saysItMayBeIncomplete() {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
-        const QString message = ErrorOf([&] { file.Commit(); });
-        return message.contains(QStringLiteral("File too large")) &&
-                       message.contains(QStringLiteral("不完全になっているおそれがあります"))
-                   ? 0
-                   : 1;
+        const QString message = FailureOf([&] { file.Commit(); });
+        return message.startsWith(QStringLiteral("IncompleteWrite EFBIG ")) ? 0 : 1;
     });
     QCOMPARE(inPlace, 0);
     QCOMPARE(entries(dir_->path()), (QStringList{"out.txt", "second.txt"}));
@@ -318,12 +315,12 @@ void AtomicFileTest::fileSizeLimit_failsAndLeavesNoTemporaryFile() {
         files::interrupt_cleanup::Install();
         const rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
-        const QString message = ErrorOf([&] {
+        const QString message = FailureOf([&] {
             AtomicFile file(Native(target), target, AtomicFile::Temporary::Named);
             file.Write(QByteArray(8192, 'a'));
             file.Commit();
         });
-        return message.contains(QStringLiteral("File too large")) ? 0 : 1;
+        return message.startsWith(QStringLiteral("System EFBIG ")) ? 0 : 1;
     });
     QCOMPARE(status, 0);
     QCOMPARE(entries(dir_->path()), QStringList{"out.txt"});
@@ -343,7 +340,7 @@ void AtomicFileTest::longestName_isSaved() {
     QCOMPARE(Native(QFileInfo(target).fileName()).size(), 255);
     if (exists) WriteBytes(target, "old");
     for (auto temporary : {AtomicFile::Temporary::Unnamed, AtomicFile::Temporary::Named}) {
-        const QString message = ErrorOf([&] {
+        const QString message = FailureOf([&] {
             AtomicFile file(Native(target), target, temporary);
             file.Write("new");
             file.Commit();
@@ -370,14 +367,14 @@ void AtomicFileTest::replacedWhileWriting_isRefused() {
     const QString target = path("race.txt");
     if (situation != "new") WriteBytes(target, "old");
     if (situation == "hard link") QVERIFY(::link(Native(target).constData(), Native(path("race.link")).constData()) == 0);
-    const QString message = ErrorOf([&] {
+    const QString message = FailureOf([&] {
         AtomicFile file(Native(target), target, AtomicFile::Temporary::Named);
         file.Write("translated");
         WriteBytes(path("other.txt"), "other");
         QVERIFY(::rename(Native(path("other.txt")).constData(), Native(target).constData()) == 0);
         file.Commit();
     });
-    QVERIFY2(message.contains(QStringLiteral("ほかのプログラムがファイルを置き換えた")), qPrintable(message));
+    QCOMPARE(message, QStringLiteral("Replaced %1").arg(target));
     QCOMPARE(ReadBytes(target), QByteArray("other"));
     if (situation == "hard link") QCOMPARE(ReadBytes(path("race.link")), QByteArray("old"));
     QCOMPARE(entries(dir_->path()).size(), situation == "hard link" ? 2 : 1);
@@ -389,7 +386,7 @@ void AtomicFileTest::stagedCopyReadBackDiffers_targetUntouched() {
     const QString target = path("out.txt");
     WriteBytes(target, "old");
     QVERIFY(::link(Native(target).constData(), Native(path("second.txt")).constData()) == 0);
-    const QString message = ErrorOf([&] {
+    const QString message = FailureOf([&] {
         AtomicFile file(Native(target), target, AtomicFile::Temporary::Named);
         QCOMPARE(file.method(), AtomicFile::Method::InPlace);
         file.Write("new text");

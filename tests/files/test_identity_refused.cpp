@@ -1,6 +1,6 @@
 // A file system that refuses to change a file's mode (some FUSE ones answer ENOSYS), even
 // to the mode it already has: this executable's own fchmod stands in for the C library's.
-#include "error_of.h"
+#include "file_failure.h"
 #include "test_support.h"
 #include "files/atomic_file.h"
 
@@ -55,7 +55,7 @@ void IdentityRefusedTest::modeChange() {
     QVERIFY(::chmod(QFile::encodeName(target).constData(), mode_t(mode)) == 0);
     struct stat before {};
     QVERIFY(::stat(QFile::encodeName(target).constData(), &before) == 0);
-    const QString message = ErrorOf([&] {
+    const QString message = FailureOf([&] {
         AtomicFile file(QFile::encodeName(target), target);
         QCOMPARE(file.method(), renamed ? AtomicFile::Method::Rename : AtomicFile::Method::InPlace);
         file.Write("new text");

@@ -1,16 +1,23 @@
+#include "child_process.h"
+#include "root_cases.h"
 #include "small_dictionary.h"
 #include "test_support.h"
 
 #include "reading/kanji_reader.h"
 #include "reading/stream_reader.h"
 
+#include "dictionary_check.h"
 #include "mecab_library_loader.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace test_support;
 
@@ -28,6 +35,8 @@ private slots:
     void missingDictionary_namesThePackage();
     void damagedDictionary_isBrokenNotMissing_data();
     void damagedDictionary_isBrokenNotMissing();
+    void loadFailure_foundOutByLooking_data();
+    void loadFailure_foundOutByLooking();
     void missingLibrary_namesThePackage_data();
     void missingLibrary_namesThePackage();
 
@@ -255,8 +264,86 @@ void KanjiReaderTest::damagedDictionary_isBrokenNotMissing() {
         QCOMPARE(int(e.cause()), cause);
         QCOMPARE(QString::fromStdString(e.file()), file);
         QCOMPARE(QString::fromStdString(e.detail()), detail);
-        QVERIFY(!e.packaged());
+        QVERIFY(!e.packageHelps());
     }
+}
+
+// MeCab says "no such file or directory" for any file it cannot open or map, and names no
+// file for some: the reader finds out which file is at fault, and the system's reason.
+// %1: the test's dictionary, the installed one's files linked into a folder of its own.
+void KanjiReaderTest::loadFailure_foundOutByLooking_data() {
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<bool>("needsRoot");
+    QTest::addColumn<int>("cause");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("errorNumber");
+    QTest::addColumn<QString>("detail");  // with no error number
+    using Cause = reading::DictionaryError::Cause;
+    QTest::newRow("char.bin missing") << "no char.bin" << false << int(Cause::Broken) << "%1/char.bin" << ENOENT << "";
+    QTest::newRow("sys.dic empty") << "empty sys.dic" << false << int(Cause::Broken) << "%1/sys.dic" << 0
+                                   << "the file is empty";
+    QTest::newRow("MECABRC names a file that is not there") << "rc missing" << false << int(Cause::Unreadable)
+                                                             << "%1/missing-mecabrc" << ENOENT << "";
+    QTest::newRow("memory limit") << "memory limit" << false << int(Cause::Unreadable) << "%1/sys.dic" << ENOMEM << "";
+    QTest::newRow("out of descriptors") << "no descriptors" << false << int(Cause::Unreadable) << "%rc" << EMFILE << "";
+    QTest::newRow("sys.dic the user may not read") << "unreadable" << true << int(Cause::Unreadable) << "%1/sys.dic"
+                                                   << EACCES << "";
+}
+
+void KanjiReaderTest::loadFailure_foundOutByLooking() {
+    QFETCH(QString, situation);
+    QFETCH(bool, needsRoot);
+    QFETCH(int, cause);
+    QFETCH(QString, file);
+    QFETCH(int, errorNumber);
+    QFETCH(QString, detail);
+    MAZEKO_ROOT_CASE(needsRoot);
+    const QString installed = QStringLiteral("/var/lib/mecab/dic/debian");
+    if (!QFile::exists(installed + QStringLiteral("/sys.dic"))) QSKIP("no dictionary installed");
+    if (situation == "memory limit" && kUnderAddressSanitizer) QSKIP("AddressSanitizer needs the address space");
+    QTemporaryDir folder;
+    QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), 0755) == 0);
+    for (const char* name : {"dicrc", "char.bin", "matrix.bin", "sys.dic", "unk.dic"}) {
+        const QString copy = folder.filePath(QString::fromLatin1(name));
+        if (situation == "no char.bin" && qstrcmp(name, "char.bin") == 0) continue;
+        if (situation == "empty sys.dic" && qstrcmp(name, "sys.dic") == 0) {
+            WriteBytes(copy, QByteArray());
+            continue;
+        }
+        QVERIFY(QFile::copy(installed + QLatin1Char('/') + QLatin1String(name), copy));
+    }
+    if (situation == "unreadable") QVERIFY(QFile::setPermissions(folder.filePath("sys.dic"), QFile::ReadOwner));
+    file.replace("%1", folder.path());
+    file.replace("%rc", QString::fromStdString(reading::detail::MeCabRcFile()));
+    const QByteArray before = qgetenv("MECABRC");
+    const auto restore = qScopeGuard([&] { before.isNull() ? qunsetenv("MECABRC") : qputenv("MECABRC", before); });
+    if (situation == "rc missing") qputenv("MECABRC", QFile::encodeName(folder.filePath("missing-mecabrc")));
+    const std::string dictionary = QFile::encodeName(folder.path()).toStdString();
+    // In a child: a limit, or another user, is not for the rest of the test.
+    const auto load = [&]() -> int {
+        if (situation == "memory limit") {
+            // Room for a little more than the process has, not for the 50 MB of sys.dic.
+            QFile statm(QStringLiteral("/proc/self/statm"));
+            if (!statm.open(QIODevice::ReadOnly)) return 10;
+            const rlim_t size = statm.readAll().split(' ').value(0).toULongLong() * rlim_t(::sysconf(_SC_PAGESIZE));
+            const rlimit limit{size + (16 << 20), size + (16 << 20)};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) return 10;
+        }
+        if (situation == "no descriptors")
+            while (::dup(0) >= 0) {
+            }
+        try {
+            reading::KanjiReader reader(dictionary);
+            return 11;
+        } catch (const reading::DictionaryError& e) {
+            if (int(e.cause()) != cause) return 12;
+            if (QString::fromStdString(e.file()) != file) return 13;
+            if (e.errorNumber() != errorNumber) return 14;
+            if (errorNumber == 0 && QString::fromStdString(e.detail()) != detail) return 15;
+            return e.packageHelps() ? 16 : 0;
+        }
+    };
+    QCOMPARE(situation == "unreadable" ? RunAsNobody(load) : RunInChild(load), 0);
 }
 
 // MeCab's library is opened when the first reader is made; what stands in its place is

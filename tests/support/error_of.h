@@ -2,9 +2,6 @@
 
 #include "file_error_message.h"
 
-#include "charset/error.h"
-#include "files/error.h"
-
 #include <QString>
 
 #include <functional>
@@ -16,10 +13,8 @@ namespace test_support {
 inline QString ErrorOf(const std::function<void()>& action) {
     try {
         action();
-    } catch (const files::Error& e) {
-        return WindowMessage(e);
-    } catch (const charset::Error& e) {
-        return WindowMessage(e);
+    } catch (...) {
+        return FileFailureMessage(std::current_exception()).value_or(QStringLiteral("<another failure>"));
     }
     return QString();
 }

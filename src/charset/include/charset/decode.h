@@ -23,22 +23,9 @@ struct Mark {
 // The marks are tried in the order UTF-8, UTF-16 LE, UTF-16 BE; the first match wins.
 Mark DetectMark(QByteArrayView bytes);
 
-// Whether these first bytes of a file are enough to know its mark: they hold a whole
-// mark, or they cannot be the start of one.
-bool MarkDecided(QByteArrayView head);
-
-// How far bytes, without a mark, decode strictly in a charset.
-struct StrictDecode {
-    enum class End {
-        Whole,    // every byte
-        Cut,      // all but the last character, which the end cuts off
-        Invalid,  // stopped at a sequence that is not valid
-    };
-    QString text;  // Whole: the text; otherwise not to be relied on
-    End end;
-};
-
-StrictDecode DecodeAsFarAsValid(QByteArrayView bytes, const QByteArray& charset);
+// Whether a decoding keeps the text, or only finds out how far the bytes decode (in
+// memory that does not grow with them).
+enum class Keep { Text, Nothing };
 
 // The bytes, without a mark, as text in `charset`; nothing when they are not valid there.
 std::optional<QString> DecodeStrictly(QByteArrayView bytes, const QByteArray& charset);

@@ -24,11 +24,5 @@ struct Encoded {
 // charset cannot hold is refused, never given a substitute: then `body` holds only what
 // comes before that character.
 Encoded EncodeText(QStringView text, QByteArrayView charset);
-// EncodeText for UTF-8, for callers that know the charset already.
-Encoded EncodeUtf8Text(QStringView text);
-
-// The text in `charset` for a message, where a character the charset cannot hold is
-// shown as "?" rather than lose the whole line.
-QByteArray EncodeReplacing(QStringView text, QByteArrayView charset);
 
 }  // namespace charset

@@ -25,12 +25,20 @@ struct ErrorDetails {
     QByteArray hint = {};     // a charset in which the whole input is valid, or empty
 };
 
+// A failure as a result: what went wrong and its particulars, before there is a file to
+// name (charset::Error is this with the file).
+struct Failure {
+    Cause cause;
+    ErrorDetails details;
+};
+
 // A text that is not valid in its character set, or a character that the target
 // character set cannot hold: what happened, not how to say it. what() is a plain summary
 // for debugging, not a message for the user.
 class Error : public std::runtime_error {
 public:
     Error(QString file, Cause cause, ErrorDetails details);
+    Error(QString file, Failure failure) : Error(std::move(file), failure.cause, std::move(failure.details)) {}
 
     // The file as the caller named it: a path for the window, the name as shown for the
     // filter ("standard input" included).

@@ -5,8 +5,9 @@
 
 namespace charset {
 
-// The character set of the user's locale, as nl_langinfo names it, taken once at first
-// use. The C/POSIX locale's ASCII, and a name the system's converters do not know, count
+// The character set of the user's locale (LC_ALL, LC_CTYPE, LANG), as nl_langinfo names
+// it, taken once at first use without changing the program's locale. The C/POSIX locale's
+// ASCII, a locale the system lacks, and a name the system's converters do not know count
 // as UTF-8.
 QByteArray LocaleCharset();
 

@@ -46,16 +46,8 @@ std::span<const ScanKernel> AvailableScanKernels();
 // The kernel named `name` among the available ones, or nullptr.
 const ScanKernel* FindScanKernel(std::string_view name);
 
-// The kernel the translations use: the one forced last, else the one the environment
-// variable MAZEKO_SCAN names if this CPU has it, else the fastest available.
+// The kernel the translations use: the one the environment variable MAZEKO_SCAN names if
+// this CPU has it, else the fastest available.
 const ScanKernel& ActiveScanKernel();
-
-// Makes the kernel named `name` the active one for the whole program, if this CPU has it;
-// false, and nothing changes, otherwise. Translators already made keep theirs.
-bool ForceScanKernel(std::string_view name);
-
-// The length of the longest prefix made of whole, valid UTF-8 sequences: where the first
-// invalid or cut-off sequence starts.
-std::size_t ValidUtf8Prefix(std::string_view bytes) noexcept;
 
 }  // namespace engine

@@ -27,9 +27,4 @@ private:
     sigset_t saved_;  // the mask before
 };
 
-// The one temporary file to remove; call with the signals held, from any thread (the
-// handler may run on another, and the path it reads stays until it is done).
-void Track(const QByteArray& path);
-void Untrack();
-
 }  // namespace files::interrupt_cleanup

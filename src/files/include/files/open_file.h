@@ -10,11 +10,10 @@ enum class Accept {
     RegularOrFifo,   // a stream read to its end
 };
 
-// Opens `path` for reading without ever blocking on a FIFO that has no writer yet, and
-// refuses what `accept` does not allow (a folder, a device, a socket). Returns the file
-// descriptor, which the caller closes. Throws files::Error (Access::Read).
-int OpenForReading(const QString& path, Accept accept);
-// The same for the exact bytes of a name; messages show it as `shown`.
+// Opens the exact bytes of a name for reading without ever blocking on a FIFO that has no
+// writer yet, and refuses what `accept` does not allow (a folder, a device, a socket).
+// Returns the file descriptor, which the caller closes. Throws files::Error (Access::Read)
+// naming the file as `shown`.
 int OpenForReading(const QByteArray& name, const QString& shown, Accept accept);
 
 }  // namespace files

@@ -7,8 +7,9 @@
 
 #include <utility>
 
-// Thin, EINTR-safe wrappers over the POSIX calls the file code needs. Each returns 0 or
-// the errno value, so that callers can word the failure themselves.
+// Thin, EINTR-safe wrappers over the POSIX calls that the file code and the filter need:
+// each says its own failure (a count or -1 with errno set, or the errno value itself), so
+// that callers can word the failure themselves.
 namespace files::posix {
 
 // Owns a file descriptor.
@@ -31,9 +32,6 @@ private:
     int fd_ = -1;
 };
 
-// open(2), retried on EINTR; -1 with errno set on failure.
-int Open(const QByteArray& path, int flags, mode_t mode = 0);
-
 // Reads up to `size` bytes; the count (0 at the end) or -1 with errno set.
 ssize_t ReadSome(int fd, char* buffer, size_t size);
 
@@ -45,9 +43,5 @@ ssize_t PreadAll(int fd, char* buffer, size_t size, off_t offset);
 // silent loss.
 int WriteAll(int fd, QByteArrayView bytes);
 int PwriteAll(int fd, QByteArrayView bytes, off_t offset);
-
-// The folder part of `path` ("." when it has none) and the last part.
-QByteArray DirectoryOf(const QByteArray& path);
-QByteArray BaseNameOf(const QByteArray& path);
 
 }  // namespace files::posix

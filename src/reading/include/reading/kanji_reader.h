@@ -21,31 +21,37 @@ inline constexpr std::string_view kDictionaryPackage = "mecab-ipadic-utf8";
 // The dictionaries whose readings the reader knows where to find, as users know them.
 inline constexpr std::array<std::string_view, 2> kSupportedDictionaries{"IPADIC", "UniDic"};
 
-// MeCab could not load a UTF-8 dictionary the reader can use: what happened, not how to say it (the
-// window and the filter each word it); what() is a plain summary for debugging.
+// MeCab could not load a UTF-8 dictionary the reader can use: what happened, not how to say
+// it (the window and the filter each word it); what() is a plain summary for debugging.
 class DictionaryError : public std::runtime_error {
 public:
     enum class Cause {
         Missing,      // no dictionary (or no MeCab library) where MeCab looks: installing it helps
-        Broken,       // a file of the dictionary is there but cannot be read as one
+        Broken,       // a file of the dictionary is missing from it, empty, or not readable as one
+        Unreadable,   // the system refuses a file (permission, memory, descriptors): errorNumber
         Unsupported,  // a dictionary, but not a UTF-8 one whose words keep their readings where IPADIC
                       // or UniDic keep theirs (kSupportedDictionaries)
     };
 
-    DictionaryError(Cause cause, std::string file, std::string detail);
+    DictionaryError(Cause cause, std::string file, std::string detail, int errorNumber = 0);
     Cause cause() const { return cause_; }
-    // The file that could not be read or used; empty when not known.
+    // The file at fault: the rc file, the dictionary's dicrc or another of its files, the
+    // library; empty when not known.
     const std::string& file() const { return file_; }
     // MeCab's or the loader's reason, without MeCab's trace of where in its code it failed.
     const std::string& detail() const { return detail_; }
-    // Whether the file lies where the system's packages put dictionaries, so that
-    // reinstalling the package can repair it.
-    bool packaged() const;
+    // The system's reason where the system refused the file (ENOENT for a dictionary's
+    // file that is not there), else 0: then detail() is the reason.
+    int errorNumber() const { return errorNumber_; }
+    // Whether installing the package gives what is missing, or reinstalling it repairs
+    // what is broken: the file lies where the system's packages put dictionaries.
+    bool packageHelps() const;
 
 private:
     Cause cause_;
     std::string file_;
     std::string detail_;
+    int errorNumber_;
 };
 
 // Kanji read as kana with MeCab and IPADIC or UniDic: each morpheme that holds a kanji
@@ -58,10 +64,10 @@ private:
 // with its kanji.
 class KanjiReader {
 public:
-    // MeCab's own configuration (its rc file: $MECABRC, ~/.mecabrc, /etc/mecabrc) decides
-    // the dictionary and the user dictionaries, unless `dictionaryFolder` names one. The
-    // dictionary is recognised by the layout of its words' features. Throws
-    // DictionaryError.
+    // MeCab's own configuration (its rc file: ~/.mecabrc, else $MECABRC, else
+    // /etc/mecabrc) decides the dictionary and the user dictionaries, unless
+    // `dictionaryFolder` names one. The dictionary is recognised by the layout of its
+    // words' features. Throws DictionaryError.
     explicit KanjiReader(const std::string& dictionaryFolder = {});
     ~KanjiReader();
     KanjiReader(const KanjiReader&) = delete;
@@ -69,21 +75,22 @@ public:
 
     // Throws std::runtime_error, with MeCab's reason, when MeCab fails on the text.
     std::u16string Read(std::u16string_view text);
-    void Read(std::u16string_view text, std::u16string& out);
 
     // The words that Read replaces, in order, each where it stands in `text` with what
     // replaces it: WithReadings(text, Words(text)) == Read(text). With `unread`, also the
     // words holding kanji that have no reading, with an empty one.
     std::vector<Word> Words(std::u16string_view text, bool unread = false);
 
+private:
+    friend class WordReader;    // reads one word's other readings with the same dictionary
+    friend class StreamReader;  // reads a text in pieces as it would read it whole
+    // Read, appending to `out`.
+    void Read(std::u16string_view text, std::u16string& out);
     // Reads the head of `run`, a stretch without line breaks longer than kLongestRun, and
     // returns its length: up to the last blank or punctuation within kLongestRun, else up
     // to a word boundary that MeCab finds at least kCutOverlap before it. Only the first
     // kLongestRun units decide, so a text read in pieces is cut where it is read whole.
     std::size_t ReadLongRunHead(std::u16string_view run, std::u16string& out);
-
-private:
-    friend class WordReader;  // reads one word's other readings with the same dictionary
     struct Stretch;
     void analyse(Stretch& stretch);
     // The reading, word by word: each word read, or with `unread` holding kanji, is given

@@ -124,6 +124,14 @@ void AppendUtf8(std::u16string_view text, std::string& out);
 // UTF-8 to UTF-16; each byte that does not start a valid sequence is written as U+FFFD.
 void AppendUtf16(std::string_view utf8, std::u16string& out);
 
+// Where valid UTF-8 stops: the bytes of the longest prefix made of whole, valid sequences,
+// and whether all that follows is the start of one sequence that the end cuts off.
+struct Utf8Prefix {
+    std::size_t valid;
+    bool cutAtEnd;
+};
+Utf8Prefix ValidUtf8Prefix(std::string_view bytes) noexcept;
+
 // Whether a charset name is one of UTF-8's (UTF-8, utf8, ISO-10646/UTF8/ ...), read as the
 // system's converters read names: blanks dropped, case folded, trailing slashes ignored.
 bool IsUtf8Name(std::string_view charset);
