@@ -13,15 +13,14 @@ namespace {
 
 QString Absolute(const QString& path) { return ShownPath(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())); }
 
-// Opening and saving are worded alike: the path in quotes, as it is (a path copied from the
-// box finds the file), then the reason, and a blank last, so that the box adds no ASCII
-// full stop after Japanese.
+// The program's own texts, as they have always read; the path as it is, so that a path
+// copied from the box finds the file.
 QString Open(const QString& path, const QString& reason) {
-    return QStringLiteral("ファイル \"%1\" は開けません。 %2 ").arg(Absolute(path), reason);
+    return QStringLiteral("ファイル %1 は開けません。 %2 ").arg(Absolute(path), reason);
 }
 
 QString Create(const QString& path, const QString& reason) {
-    return QStringLiteral("ファイル \"%1\" を作成できません。 %2 ").arg(Absolute(path), reason);
+    return QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(Absolute(path), reason);
 }
 
 QString Character(char32_t codePoint) {
@@ -42,7 +41,7 @@ QString WindowMessage(const files::Error& error) {
     case Cause::NotRegularFile:
         return opened(QStringLiteral("通常のファイルではありません"));
     case Cause::IncompleteWrite:
-        return QStringLiteral("ファイル \"%1\" への書き込みが途中で失敗しました。 %2。ファイルの内容は不完全になっているおそれがあります ")
+        return QStringLiteral("ファイル \"%1\" への書き込みが途中で失敗しました。%2。ファイルの内容は不完全になっているおそれがあります")
             .arg(Absolute(path), charset::SystemErrorText(error.errorNumber()));
     case Cause::Replaced:
         return opened(

@@ -257,8 +257,8 @@ void FileExchangeTest::open_proposesLastConfirmedFile() {
 void FileExchangeTest::open_failure_reportsAndKeepsInput_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing") << "missing.txt" << "ファイル \"%1\" は開けません。 No such file or directory ";
-    QTest::newRow("invalid utf-8") << "bad.txt" << "ファイル \"%1\" は開けません。 UTF-8 の印がありますが、正しい UTF-8 ではありません ";
+    QTest::newRow("missing") << "missing.txt" << "ファイル %1 は開けません。 No such file or directory ";
+    QTest::newRow("invalid utf-8") << "bad.txt" << "ファイル %1 は開けません。 UTF-8 の印がありますが、正しい UTF-8 ではありません ";
 }
 
 void FileExchangeTest::open_failure_reportsAndKeepsInput() {
@@ -333,7 +333,7 @@ void FileExchangeTest::nameNotUtf8_opensByDropAndDialog() {
     QVERIFY(::unlink(native.constData()) == 0);
     answerDialogs({*chosen});
     form_->Open1->trigger();
-    QCOMPARE(errors_, QStringList{QStringLiteral("ファイル \"%1/%2\" は開けません。 No such file or directory ")
+    QCOMPARE(errors_, QStringList{QStringLiteral("ファイル %1/%2 は開けません。 No such file or directory ")
                                       .arg(dir_->path(), shown)});
 }
 
@@ -342,7 +342,7 @@ void FileExchangeTest::drop_failure_reportsAndKeepsInput() {
     WriteMemoText(*form_->Memo_In, QStringLiteral("keep"));
     const auto mime = FileDrag({path("folder")});
     DragAndDrop(form_->Memo_In->viewport(), mime.get());
-    QCOMPARE(errors_, QStringList{QStringLiteral("ファイル \"%1\" は開けません。 Is a directory ").arg(path("folder"))});
+    QCOMPARE(errors_, QStringList{QStringLiteral("ファイル %1 は開けません。 Is a directory ").arg(path("folder"))});
     QCOMPARE(ReadMemoText(*form_->Memo_In), QStringLiteral("keep"));
 }
 
@@ -407,7 +407,7 @@ void FileExchangeTest::save_failure_reportsAndKeepsOldFile() {
     WriteMemoText(*form_->Memo_Out, QStringLiteral("new"));
     answerDialogs({path("plain/out.txt")});
     form_->SaveAs1->trigger();
-    QCOMPARE(errors_, QStringList{QStringLiteral("ファイル \"%1\" を作成できません。 Not a directory ").arg(path("plain/out.txt"))});
+    QCOMPARE(errors_, QStringList{QStringLiteral("ファイル \"%1\" を作成できません。Not a directory").arg(path("plain/out.txt"))});
     QCOMPARE(ReadMemoText(*form_->Memo_Out), QStringLiteral("new"));
     QCOMPARE(ReadBytes(path("plain")), QByteArray("old"));
 }

@@ -217,7 +217,7 @@ void TextFilesTest::load_refusesWithOpenMessage() {
 
     const QString full = name.startsWith('/') ? name : path(name);
     QCOMPARE(ErrorOf([&] { LoadTextFile(full, "UTF-8"); }),
-             QStringLiteral("ファイル \"%1\" は開けません。 %2 ").arg(full, reason));
+             QStringLiteral("ファイル %1 は開けません。 %2 ").arg(full, reason));
     close(sock);
 }
 
@@ -226,7 +226,7 @@ void TextFilesTest::load_relativePathShownAbsolute() {
     QDir::setCurrent(dir_->path());
     const QString message = ErrorOf([] { LoadTextFile("missing.txt", "UTF-8"); });
     QDir::setCurrent(before);
-    QVERIFY2(message.startsWith(QStringLiteral("ファイル \"%1\" は").arg(path("missing.txt"))), qPrintable(message));
+    QVERIFY2(message.startsWith(QStringLiteral("ファイル %1 は").arg(path("missing.txt"))), qPrintable(message));
 }
 
 // A sparse file of 3 GiB: its size needs 64 bits, and it cannot fit under a 1 GiB limit.
@@ -302,7 +302,7 @@ void TextFilesTest::save_refusesWithCreateMessage() {
     QCOMPARE(mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
     WriteBytes(path("plain.txt"), "keep");
     QCOMPARE(ErrorOf([&] { SaveTextFile(path(name), QStringLiteral("text"), charset::SaveFormatFor("UTF-8")); }),
-             QStringLiteral("ファイル \"%1\" を作成できません。 %2 ").arg(path(name), reason));
+             QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(path(name), reason));
     QCOMPARE(ReadBytes(path("plain.txt")), QByteArray("keep"));
     QVERIFY(QFileInfo(path("folder")).isDir());
     QCOMPARE(QFileInfo(path("fifo")).isFile(), false);
@@ -313,7 +313,7 @@ void TextFilesTest::save_unencodableCharacter_leavesFileAlone() {
     const QString target = path("out.txt");
     WriteBytes(target, "old");
     const QString message = ErrorOf([&] { SaveTextFile(target, QStringLiteral("一行目\r\nab～c"), charset::SaveFormatFor("Shift_JIS")); });
-    QCOMPARE(message, QStringLiteral("ファイル \"%1\" を作成できません。 2 行 3 文字目の 「～」(U+FF5E) は Shift_JIS で書けません ")
+    QCOMPARE(message, QStringLiteral("ファイル \"%1\" を作成できません。2 行 3 文字目の 「～」(U+FF5E) は Shift_JIS で書けません")
                           .arg(target));
     QCOMPARE(ReadBytes(target), QByteArray("old"));
     QCOMPARE(leftovers(), QStringList{"out.txt"});
@@ -328,7 +328,7 @@ void TextFilesTest::save_failedWrite_leavesOldContent() {
         const rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
         const QString message = ErrorOf([&] { SaveTextFile(target, QString(100000, u'か'), charset::SaveFormatFor("UTF-8")); });
-        return message == QStringLiteral("ファイル \"%1\" を作成できません。 File too large ").arg(target) ? 0 : 1;
+        return message == QStringLiteral("ファイル \"%1\" を作成できません。File too large").arg(target) ? 0 : 1;
     });
     QCOMPARE(status, 0);
     QCOMPARE(ReadBytes(target), QByteArray("old"));
@@ -343,7 +343,7 @@ void TextFilesTest::save_permissionDenied_forUnprivilegedUser() {
     WriteBytes(target, "old");
     const int status = RunAsNobody([&] {
         const QString message = ErrorOf([&] { SaveTextFile(target, QStringLiteral("new"), charset::SaveFormatFor("UTF-8")); });
-        return message == QStringLiteral("ファイル \"%1\" を作成できません。 Permission denied ").arg(target) ? 0 : 1;
+        return message == QStringLiteral("ファイル \"%1\" を作成できません。Permission denied").arg(target) ? 0 : 1;
     });
     QCOMPARE(status, 0);
     QCOMPARE(ReadBytes(target), QByteArray("old"));
