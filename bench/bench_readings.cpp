@@ -3,7 +3,9 @@
 // when not, and whether the context menu offers the right reading within its first three
 // items. See bench/README.md, "Kanji readings judged by hand".
 //
-//   bench_readings [--dictionary FOLDER] [--list] FILE...
+//   bench_readings [--dictionary FOLDER] [--lexicon none|FILE]... [--list] FILE...
+//
+// Without --lexicon, the word lists installed (reading::InstalledLexicons) are used.
 
 #include "reading/kanji_reader.h"
 #include "reading/word.h"
@@ -273,18 +275,27 @@ int main(int argc, char** argv) {
     std::string dictionary;
     bool list = false;
     std::vector<std::string> files;
+    std::optional<std::vector<reading::LexiconFile>> lexicons;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--dictionary" && i + 1 < argc) dictionary = argv[++i];
-        else if (arg == "--list") list = true;
-        else files.push_back(arg);
+        if (arg == "--dictionary" && i + 1 < argc) {
+            dictionary = argv[++i];
+        } else if (arg == "--lexicon" && i + 1 < argc) {
+            const std::string value = argv[++i];
+            if (!lexicons) lexicons.emplace();
+            if (value != "none") lexicons->push_back({value});
+        } else if (arg == "--list") {
+            list = true;
+        } else {
+            files.push_back(arg);
+        }
     }
     if (files.empty()) {
         std::fprintf(stderr, "usage: bench_readings [--dictionary FOLDER] [--list] FILE...\n");
         return 2;
     }
     try {
-        reading::WordReader reader(dictionary);
+        reading::WordReader reader(dictionary, lexicons ? *lexicons : reading::InstalledLexicons());
         Tally all;
         for (const std::string& file : files) {
             std::map<std::string, Tally> byKind;

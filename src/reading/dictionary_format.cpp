@@ -1,5 +1,8 @@
 #include "dictionary_format.h"
 
+#include "morpheme_reading.h"
+#include "utf/code_points.h"
+
 namespace reading {
 
 namespace {
@@ -53,10 +56,112 @@ std::size_t FeatureFieldCount(std::string_view feature) {
 std::optional<DictionaryFormat> FormatOfFeatures(std::size_t fields) {
     switch (fields) {
     case 9: return DictionaryFormat{"IPADIC", 7};
-    case 26: return DictionaryFormat{"UniDic", 17};
-    case 29: return DictionaryFormat{"UniDic", 20};
+    case 11: return DictionaryFormat{"NAIST-jdic", 7};
+    case 26: return DictionaryFormat{"UniDic", 17, DictionaryFormat::Layout::Unidic};
+    case 29: return DictionaryFormat{"UniDic", 20, DictionaryFormat::Layout::Unidic};
     default: return std::nullopt;
     }
+}
+
+namespace {
+
+// A field that says nothing: IPADIC writes *, UniDic's compiled dictionaries leave it empty.
+bool Unset(std::string_view field) { return field.empty() || field == "*"; }
+
+// The fields of a feature string up to the last one the rules read, each read once.
+struct Fields {
+    static constexpr std::size_t kMost = 21;
+    std::string_view at[kMost];
+
+    explicit Fields(std::string_view feature) {
+        std::size_t begin = 0;
+        for (std::size_t i = 0; i < kMost; ++i) {
+            const std::size_t end = FieldEnd(feature, begin);
+            std::string_view value = feature.substr(begin, end - begin);
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+            at[i] = Unset(value) ? std::string_view() : value;
+            if (end == feature.size()) break;
+            begin = end + 1;
+        }
+    }
+    std::string_view operator[](std::size_t i) const { return i < kMost ? at[i] : std::string_view(); }
+};
+
+std::u16string Hiragana(std::string_view field, std::u16string& katakana) {
+    if (field.empty()) return {};
+    katakana.clear();
+    utf::AppendUtf16(field, katakana);
+    std::optional<std::u16string> hiragana = HiraganaReading(katakana);
+    return hiragana ? std::move(*hiragana) : std::u16string();
+}
+
+Part IpadicPart(std::string_view pos, std::string_view sub) {
+    if (pos == "名詞") {
+        if (sub == "代名詞") return Part::Pronoun;
+        if (sub == "数") return Part::Numeral;
+        if (sub == "接尾") return Part::Suffix;
+        if (sub == "形容動詞語幹") return Part::NounStem;
+        if (sub == "固有名詞") return Part::ProperNoun;
+        return Part::Noun;
+    }
+    if (pos == "接頭詞") return Part::Prefix;
+    if (pos == "動詞") return Part::Verb;
+    if (pos == "形容詞") return Part::Adjective;
+    if (pos == "助動詞") return Part::Auxiliary;
+    if (pos == "助詞") return Part::Particle;
+    if (pos == "副詞") return Part::Adverb;
+    if (pos == "連体詞") return Part::Adnominal;
+    if (pos == "接続詞") return Part::Conjunction;
+    if (pos == "記号") return Part::Symbol;
+    return Part::Other;
+}
+
+Part UnidicPart(std::string_view pos, std::string_view sub) {
+    if (pos == "名詞") {
+        if (sub == "固有名詞") return Part::ProperNoun;
+        if (sub == "数詞") return Part::Numeral;
+        if (sub == "助動詞語幹") return Part::Other;
+        return Part::Noun;
+    }
+    if (pos == "代名詞") return Part::Pronoun;
+    if (pos == "形状詞") return Part::NounStem;
+    if (pos == "接頭辞") return Part::Prefix;
+    if (pos == "接尾辞") return Part::Suffix;
+    if (pos == "動詞") return Part::Verb;
+    if (pos == "形容詞") return Part::Adjective;
+    if (pos == "助動詞") return Part::Auxiliary;
+    if (pos == "助詞") return Part::Particle;
+    if (pos == "副詞") return Part::Adverb;
+    if (pos == "連体詞") return Part::Adnominal;
+    if (pos == "接続詞") return Part::Conjunction;
+    if (pos == "補助記号" || pos == "記号" || pos == "空白") return Part::Symbol;
+    return Part::Other;
+}
+
+}  // namespace
+
+Entry EntryOfFeatures(const DictionaryFormat& format, std::string_view feature, std::u16string& katakana) {
+    Entry entry;
+    const Fields fields(feature);
+    entry.reading = Hiragana(fields[format.readingField], katakana);
+    const std::string_view form = fields[5];
+    if (format.layout == DictionaryFormat::Layout::Ipadic) {
+        entry.part = IpadicPart(fields[0], fields[1]);
+        entry.attributive = form == "基本形" || form.starts_with("体言接続");
+    } else {
+        entry.part = UnidicPart(fields[0], fields[1]);
+        entry.attributive = form.starts_with("終止形") || form.starts_with("連体形");
+        // The lemma, its reading, and how the form in hand changed its first sound.
+        entry.lemmaReading = Hiragana(fields[6], katakana);
+        const std::string_view lemma = fields[7];
+        utf::AppendUtf16(lemma, entry.lemma);
+        const std::string_view initial = fields[14];
+        entry.initial = initial == "濁音形" ? InitialChange::Voiced
+                        : initial == "半濁音形" ? InitialChange::SemiVoiced
+                                                : InitialChange::None;
+    }
+    entry.inflects = entry.part == Part::Verb || entry.part == Part::Adjective || entry.part == Part::Auxiliary;
+    return entry;
 }
 
 }  // namespace reading

@@ -1,6 +1,6 @@
 #include "reading/kanji_reader.h"
 
-#include "counter_reading.h"
+#include "lexicon.h"
 #include "mecab_parts.h"
 #include "morpheme_reading.h"
 #include "readings_writer.h"
@@ -77,8 +77,14 @@ struct KanjiReader::Stretch {
     }
 };
 
-KanjiReader::KanjiReader(const std::string& dictionaryFolder)
-    : mecab_(std::make_unique<detail::MeCabParts>(dictionaryFolder)) {}
+KanjiReader::KanjiReader(const std::string& dictionaryFolder) : KanjiReader(dictionaryFolder, InstalledLexicons()) {}
+
+KanjiReader::KanjiReader(const std::string& dictionaryFolder, const std::vector<LexiconFile>& lexicons)
+    : mecab_(std::make_unique<detail::MeCabParts>(dictionaryFolder)),
+      lexicon_(lexicons.empty() ? nullptr : detail::SharedLexicon(lexicons)),
+      scratch_(std::make_unique<detail::PathScratch>()) {
+    if (lexicon_ && lexicon_->empty()) lexicon_.reset();
+}
 
 KanjiReader::~KanjiReader() = default;
 
@@ -166,8 +172,7 @@ void KanjiReader::analyse(Stretch& stretch) {
     utf8_.clear();
     utf::AppendUtf8(text, utf8_);
     mecab_->parse(mecab_->lattice, utf8_);
-    mecab_->pathWords(mecab_->lattice, utf8_, text, stretch.words, katakana_);
-    ReadNumbers(text, stretch.words);
+    mecab_->readPath(mecab_->lattice, utf8_, text, lexicon_.get(), stretch.words, *scratch_);
 }
 
 }  // namespace reading

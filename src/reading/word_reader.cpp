@@ -1,6 +1,5 @@
 #include "reading/word_reader.h"
 
-#include "counter_reading.h"
 #include "mecab_parts.h"
 #include "morpheme_reading.h"
 #include "utf/code_points.h"
@@ -125,10 +124,10 @@ std::vector<std::u16string> WordReader::Readings(std::u16string_view text, TextS
     std::vector<std::u16string> paths;  // the word's readings by the rank of their paths
     std::vector<Word> words, ruled;
     std::u16string katakana;
+    detail::PathScratch scratch;
     for (int path = 0; path < kPathsLookedAt; ++path) {
         parts.pathWords(lattice.get(), utf8, seen, words, katakana);
-        ruled = words;
-        ReadNumbers(seen, ruled);
+        parts.readPath(lattice.get(), utf8, seen, reader_.lexicon_.get(), ruled, scratch);
         const bool across = std::any_of(ruled.begin(), ruled.end(), [&](const Word& w) {
             return (w.start < from && w.end() > from) || (w.start < to && w.end() > to);
         });

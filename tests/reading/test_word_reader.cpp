@@ -42,9 +42,10 @@ private:
     std::unique_ptr<reading::WordReader> words_;
 };
 
+// The dictionary alone, as the reader's own tests have it.
 void WordReaderTest::initTestCase() {
-    kanji_ = std::make_unique<reading::KanjiReader>();
-    words_ = std::make_unique<reading::WordReader>();
+    kanji_ = std::make_unique<reading::KanjiReader>(std::string(), std::vector<reading::LexiconFile>{});
+    words_ = std::make_unique<reading::WordReader>(std::string(), std::vector<reading::LexiconFile>{});
 }
 
 // The window reads word by word, the filter text by text: both must give the same.

@@ -25,6 +25,8 @@ class WordReader {
 public:
     // The same dictionary as KanjiReader's; throws DictionaryError as it does.
     explicit WordReader(const std::string& dictionaryFolder = {}) : reader_(dictionaryFolder) {}
+    WordReader(const std::string& dictionaryFolder, const std::vector<LexiconFile>& lexicons)
+        : reader_(dictionaryFolder, lexicons) {}
 
     // The words KanjiReader::Read replaces, in order: WithReadings(text, Words(text)) is
     // what it gives.
