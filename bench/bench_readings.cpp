@@ -244,8 +244,9 @@ struct Offer {
 
 std::vector<Offer> MenuOf(reading::WordReader& reader, const Sentence& sentence, const reading::Word& word) {
     std::vector<Offer> offers;
-    for (std::u16string& r : reader.Readings(sentence.text, {word.start, word.length}))
-        if (r != word.reading) offers.push_back({word.start, word.length, std::move(r)});
+    for (reading::WordReader::Candidate& c : reader.Candidates(sentence.text, {word.start, word.length}))
+        if (!(c.span.start == word.start && c.span.length == word.length && c.reading == word.reading))
+            offers.push_back({c.span.start, c.span.length, std::move(c.reading)});
     return offers;
 }
 

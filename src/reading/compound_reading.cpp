@@ -52,13 +52,16 @@ std::optional<std::u16string> Choose(std::u16string_view written, const std::vec
 
 void ReadCompounds(std::u16string_view text, std::vector<Morpheme>& morphemes, const Lexicon& lexicon) {
     if (lexicon.empty()) return;
-    std::vector<Morpheme> read;
-    read.reserve(morphemes.size());
+    // The stretches to read whole, found before any morpheme moves: most sentences have none.
+    struct Whole {
+        std::size_t first, count;
+        std::u16string reading;
+    };
+    std::vector<Whole> wholes;
     const std::size_t n = morphemes.size();
     for (std::size_t i = 0; i < n;) {
         const Morpheme& head = morphemes[i];
         std::size_t taken = 0;
-        std::u16string reading;
         if (head.length > 0 && IsKanji(text[head.start]) && !StartsNumber(text[head.start]) && Joins(head)) {
             for (std::size_t to = std::min(n, i + kMostPieces); to > i && !taken; --to) {
                 if (to == i + 1 && !head.entry.reading.empty() && head.entry.part != Part::ProperNoun) break;
@@ -70,28 +73,32 @@ void ReadCompounds(std::u16string_view text, std::vector<Morpheme>& morphemes, c
                 const std::u16string_view written = text.substr(head.start, end - head.start);
                 const std::vector<std::u16string_view> readings = lexicon.Readings(written);
                 if (readings.empty()) continue;
-                const std::optional<std::u16string> asRead = AsRead(text, morphemes, i, to);
                 const bool name = to == i + 1 && head.entry.part == Part::ProperNoun;
-                if (std::optional<std::u16string> chosen = Choose(written, readings, asRead, name)) {
-                    reading = std::move(*chosen);
+                if (std::optional<std::u16string> chosen = Choose(written, readings, AsRead(text, morphemes, i, to), name)) {
+                    wholes.push_back({i, to - i, std::move(*chosen)});
                     taken = to - i;
                 } else if (to > i + 1) {
                     break;  // the lexicon knows the stretch and leaves it: no piece of it is read otherwise
                 }
             }
         }
-        if (!taken) {
-            read.push_back(std::move(morphemes[i]));
-            ++i;
-            continue;
-        }
-        const std::size_t end = morphemes[i + taken - 1].end();
-        Entry entry;
-        entry.reading = std::move(reading);
-        entry.part = Part::Noun;
-        read.push_back({head.start, end - head.start, std::move(entry)});
-        i += taken;
+        i += taken ? taken : 1;
     }
+    if (wholes.empty()) return;
+    std::vector<Morpheme> read;
+    read.reserve(n);
+    std::size_t next = 0;
+    for (Whole& whole : wholes) {
+        for (; next < whole.first; ++next) read.push_back(std::move(morphemes[next]));
+        const std::size_t start = morphemes[whole.first].start;
+        const std::size_t end = morphemes[whole.first + whole.count - 1].end();
+        Entry entry;
+        entry.reading = std::move(whole.reading);
+        entry.part = Part::Noun;
+        read.push_back({start, end - start, std::move(entry)});
+        next = whole.first + whole.count;
+    }
+    for (; next < n; ++next) read.push_back(std::move(morphemes[next]));
     morphemes = std::move(read);
 }
 

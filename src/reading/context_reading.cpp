@@ -149,12 +149,14 @@ void Nowadays(Sentence& s, std::size_t i) {
     if (IsParticle(s, s.after(i), {u"で"}) && IsParticle(s, s.after(i + 1), {u"は"})) s.chooseReading(i, u"こんにち");
 }
 
-// A noun standing alone: after a noun it is part of a compound the dictionary reads in
-// pieces (最新版 ばん), and a verb's or an adjective's reading is another word.
+// A noun standing alone, or after a prefix (各行 かくぎょう): after a noun it is part of a
+// compound the dictionary reads in pieces (最新版 ばん), and a verb's or an adjective's
+// reading is another word.
 void Usually(Sentence& s, std::size_t i, std::u16string_view reading) {
     const Entry& e = s.entry(i);
     if (e.reading == reading || (e.part != Part::Noun && e.part != Part::ProperNoun && e.part != Part::Pronoun)) return;
-    if (const Morpheme* before = s.before(i); before && IsNominal(before->entry.part)) return;
+    if (const Morpheme* before = s.before(i); before && IsNominal(before->entry.part) && before->entry.part != Part::Prefix)
+        return;
     s.choose(i, [&](const Entry& o) {
         return o.reading == reading && (o.part == Part::Noun || o.part == Part::ProperNoun || o.part == Part::Pronoun);
     });

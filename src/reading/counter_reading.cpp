@@ -615,4 +615,33 @@ void ReadNumbers(std::u16string_view text, std::vector<Word>& words) {
     words = std::move(read);
 }
 
+std::vector<std::u16string> NumberReadings(std::u16string_view text, std::size_t start, std::size_t end) {
+    std::vector<std::u16string> readings;
+    std::size_t numberEnd = start;
+    while (numberEnd < end && IsNumeral(text[numberEnd])) ++numberEnd;
+    if (numberEnd == start || numberEnd == end) return readings;
+    // The number and its counter as two words, which the rules read whatever the
+    // dictionary's words were.
+    constexpr std::u16string_view kUnread = u"\uFFFF";
+    std::vector<Word> words{{start, numberEnd - start, std::u16string(kUnread)}, {numberEnd, end - numberEnd, std::u16string(kUnread)}};
+    ReadNumbers(text.substr(0, end), words);
+    std::u16string read;
+    std::size_t copied = start;
+    bool ruled = true;
+    for (const Word& word : words) {
+        read += text.substr(copied, word.start - copied);
+        ruled = ruled && word.reading != kUnread;
+        read += ContainsKanji(text.substr(word.start, word.length)) ? word.reading : std::u16string(text.substr(word.start, word.length));
+        copied = word.end();
+    }
+    read += text.substr(copied, end - copied);
+    const std::u16string_view number = text.substr(start, numberEnd - start);
+    if (text.substr(numberEnd, end - numberEnd) == u"日" && (number == u"一" || number == u"1" || number == u"１")) {
+        readings.push_back(u"ついたち");
+        readings.push_back(number == u"一" ? u"いちにち" : std::u16string(number) + u"にち");
+    }
+    if (ruled && std::find(readings.begin(), readings.end(), read) == readings.end()) readings.insert(readings.begin(), read);
+    return readings;
+}
+
 }  // namespace reading

@@ -3,6 +3,8 @@
 #include "morpheme_reading.h"
 #include "utf/code_points.h"
 
+#include <algorithm>
+
 namespace reading {
 
 namespace {
@@ -68,20 +70,30 @@ namespace {
 // A field that says nothing: IPADIC writes *, UniDic's compiled dictionaries leave it empty.
 bool Unset(std::string_view field) { return field.empty() || field == "*"; }
 
-// The fields of a feature string up to the last one the rules read, each read once.
+// The fields of a feature string up to `last`, each read once, from MeCab's string as
+// it is (its length is never needed: most of a UniDic feature is never read).
 struct Fields {
     static constexpr std::size_t kMost = 21;
     std::string_view at[kMost];
 
-    explicit Fields(std::string_view feature) {
-        std::size_t begin = 0;
-        for (std::size_t i = 0; i < kMost; ++i) {
-            const std::size_t end = FieldEnd(feature, begin);
-            std::string_view value = feature.substr(begin, end - begin);
+    Fields(const char* feature, std::size_t last) {
+        const char* p = feature;
+        for (std::size_t i = 0; i <= std::min(last, kMost - 1); ++i) {
+            const char* begin = p;
+            bool quoted = *p == '"';
+            if (quoted) ++p;
+            while (*p && (quoted || *p != ',')) {
+                if (quoted && *p == '"') {
+                    if (p[1] == '"') ++p;  // a quote doubled inside the field
+                    else quoted = false;
+                }
+                ++p;
+            }
+            std::string_view value(begin, std::size_t(p - begin));
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
             at[i] = Unset(value) ? std::string_view() : value;
-            if (end == feature.size()) break;
-            begin = end + 1;
+            if (!*p) break;
+            ++p;
         }
     }
     std::string_view operator[](std::size_t i) const { return i < kMost ? at[i] : std::string_view(); }
@@ -140,10 +152,11 @@ Part UnidicPart(std::string_view pos, std::string_view sub) {
 
 }  // namespace
 
-Entry EntryOfFeatures(const DictionaryFormat& format, std::string_view feature, std::u16string& katakana) {
+Entry EntryOfFeatures(const DictionaryFormat& format, const char* feature, std::u16string& katakana, bool wanted) {
     Entry entry;
-    const Fields fields(feature);
-    entry.reading = Hiragana(fields[format.readingField], katakana);
+    const bool unidic = format.layout == DictionaryFormat::Layout::Unidic;
+    const Fields fields(feature, wanted ? std::max<std::size_t>(format.readingField, unidic ? 14 : 5) : 5);
+    if (wanted) entry.reading = Hiragana(fields[format.readingField], katakana);
     const std::string_view form = fields[5];
     if (format.layout == DictionaryFormat::Layout::Ipadic) {
         entry.part = IpadicPart(fields[0], fields[1]);
@@ -151,14 +164,15 @@ Entry EntryOfFeatures(const DictionaryFormat& format, std::string_view feature, 
     } else {
         entry.part = UnidicPart(fields[0], fields[1]);
         entry.attributive = form.starts_with("終止形") || form.starts_with("連体形");
-        // The lemma, its reading, and how the form in hand changed its first sound.
-        entry.lemmaReading = Hiragana(fields[6], katakana);
-        const std::string_view lemma = fields[7];
-        utf::AppendUtf16(lemma, entry.lemma);
-        const std::string_view initial = fields[14];
-        entry.initial = initial == "濁音形" ? InitialChange::Voiced
-                        : initial == "半濁音形" ? InitialChange::SemiVoiced
-                                                : InitialChange::None;
+        if (wanted) {
+            // The lemma, its reading, and how the form in hand changed its first sound.
+            entry.lemmaReading = Hiragana(fields[6], katakana);
+            utf::AppendUtf16(fields[7], entry.lemma);
+            const std::string_view initial = fields[14];
+            entry.initial = initial == "濁音形" ? InitialChange::Voiced
+                            : initial == "半濁音形" ? InitialChange::SemiVoiced
+                                                    : InitialChange::None;
+        }
     }
     entry.inflects = entry.part == Part::Verb || entry.part == Part::Adjective || entry.part == Part::Auxiliary;
     return entry;

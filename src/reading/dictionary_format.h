@@ -35,7 +35,8 @@ std::size_t FeatureFieldCount(std::string_view feature);
 std::optional<DictionaryFormat> FormatOfFeatures(std::size_t fields);
 
 // The entry that a word's features describe; its reading is empty when the dictionary
-// gives none (as for words it does not know). `katakana` is room to work in.
-Entry EntryOfFeatures(const DictionaryFormat& format, std::string_view feature, std::u16string& katakana);
+// gives none (as for words it does not know), or when it is not `wanted` (a word without
+// kanji keeps its letters). `katakana` is room to work in.
+Entry EntryOfFeatures(const DictionaryFormat& format, const char* feature, std::u16string& katakana, bool wanted = true);
 
 }  // namespace reading

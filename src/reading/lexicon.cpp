@@ -6,6 +6,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <bit>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -19,28 +20,42 @@ namespace detail {
 
 namespace {
 
-// Gives each line of an EUC-JP file to `read` in UTF-16, a line at a time, so that the
-// file is never held whole; a line that is not EUC-JP is left out.
+// Whether an EUC-JP line writes a kanji after its reading: a kanji's first byte is B0 or
+// above (JIS X 0208) or 8F (JIS X 0212); kana are A4 and A5. Most lines of a list are
+// read no further.
+bool WritesKanji(std::string_view line) {
+    const std::size_t words = line.find(" /");
+    if (words == std::string_view::npos) return false;
+    for (std::size_t i = words; i < line.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if (byte >= 0xB0 || byte == 0x8F) return true;
+        if (byte >= 0xA1) ++i;  // the second byte of a two-byte character
+    }
+    return false;
+}
+
+// Gives each line of an EUC-JP file that writes a kanji to `read` in UTF-16, a line at a
+// time, so that the file is never held whole; a line that is not EUC-JP is left out.
 template <typename Read>
 void ForEachLine(const std::string& file, Read&& read) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return;
-    const iconv_t converter = ::iconv_open("UTF-8", "EUC-JP");
+    const iconv_t converter =
+        ::iconv_open(std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE", "EUC-JP");
     if (converter == iconv_t(-1)) return;
-    std::string line, utf8;
+    std::string line;
     std::u16string text;
     while (std::getline(in, line)) {
-        utf8.resize(line.size() * 3 / 2 + 4);
+        if (line.empty() || line[0] == ';' || !WritesKanji(line)) continue;
+        text.resize(line.size() + 1);
         char* from = line.data();
         std::size_t left = line.size();
-        char* to = utf8.data();
-        std::size_t room = utf8.size();
+        char* to = reinterpret_cast<char*>(text.data());
+        std::size_t room = text.size() * sizeof(char16_t);
         const bool converted = ::iconv(converter, &from, &left, &to, &room) != std::size_t(-1);
         ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
         if (!converted) continue;
-        utf8.resize(std::size_t(to - utf8.data()));
-        text.clear();
-        utf::AppendUtf16(utf8, text);
+        text.resize(std::size_t(reinterpret_cast<char16_t*>(to) - text.data()));
         read(std::u16string_view(text));
     }
     ::iconv_close(converter);
@@ -68,18 +83,29 @@ std::optional<std::u16string> AsReading(std::u16string_view kana) {
 
 Lexicon::Lexicon(const std::vector<LexiconFile>& files) {
     for (const LexiconFile& file : files) ForEachLine(file.file, [this](std::u16string_view line) { read(line); });
-    std::stable_sort(items_.begin(), items_.end(), [this](const Item& a, const Item& b) {
-        const std::u16string_view x = writtenOf(a), y = writtenOf(b);
-        return x != y ? x < y : a.order < b.order;
-    });
+    // By hash, not by text: sorting integers is what makes loading quick.
+    std::sort(items_.begin(), items_.end(),
+              [](const Item& a, const Item& b) { return a.hash != b.hash ? a.hash < b.hash : a.order < b.order; });
     items_.shrink_to_fit();
     text_.shrink_to_fit();
+    // Where each hash's items start, in a table twice the size of the words, found by
+    // probing on from the hash's place: a stretch is looked up for nearly every kanji of
+    // a text, and most are in no list.
+    std::size_t size = 16;
+    while (size < 2 * items_.size()) size *= 2;
+    slots_.assign(size, 0);
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (i > 0 && items_[i].hash == items_[i - 1].hash) continue;
+        std::size_t slot = items_[i].hash & (size - 1);
+        while (slots_[slot]) slot = (slot + 1) & (size - 1);
+        slots_[slot] = std::uint32_t(i + 1);
+    }
 }
 
 void Lexicon::add(std::u16string_view written, std::u16string_view reading) {
     if (written.size() > 0xFFFF || reading.size() > 0xFFFF) return;
-    Item item{std::uint32_t(text_.size()), 0, std::uint16_t(written.size()), std::uint16_t(reading.size()),
-              std::uint32_t(items_.size())};
+    Item item{Hash(written), std::uint32_t(text_.size()), 0, std::uint16_t(written.size()),
+              std::uint16_t(reading.size()), std::uint32_t(items_.size())};
     text_ += written;
     item.reading = std::uint32_t(text_.size());
     text_ += reading;
@@ -90,7 +116,6 @@ void Lexicon::add(std::u16string_view written, std::u16string_view reading) {
 // かじや /鍛冶屋/梶谷/ — a reading and the words it writes, each perhaps with ;a note. The
 // entries with okurigana (a reading ending in a Latin letter) give only the stem.
 void Lexicon::read(std::u16string_view line) {
-    if (line.empty() || line[0] == u';') return;
     const std::size_t space = line.find(u" /");
     if (space == std::u16string_view::npos) return;
     const std::optional<std::u16string> reading = AsReading(line.substr(0, space));
@@ -105,12 +130,23 @@ void Lexicon::read(std::u16string_view line) {
     }
 }
 
+// FNV-1a.
+std::uint64_t Lexicon::Hash(std::u16string_view written) {
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char16_t u : written) hash = (hash ^ u) * 1099511628211ULL;
+    return hash;
+}
+
 std::vector<std::u16string_view> Lexicon::Readings(std::u16string_view written) const {
     std::vector<std::u16string_view> readings;
-    if (written.size() > longest_) return readings;
-    const auto first = std::lower_bound(items_.begin(), items_.end(), written,
-                                        [this](const Item& item, std::u16string_view w) { return writtenOf(item) < w; });
-    for (auto it = first; it != items_.end() && writtenOf(*it) == written; ++it) {
+    if (written.size() > longest_ || slots_.empty()) return readings;
+    const std::uint64_t hash = Hash(written);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = hash & mask;
+    while (slots_[slot] && items_[slots_[slot] - 1].hash != hash) slot = (slot + 1) & mask;
+    if (!slots_[slot]) return readings;
+    for (auto it = items_.begin() + (slots_[slot] - 1); it != items_.end() && it->hash == hash; ++it) {
+        if (writtenOf(*it) != written) continue;
         const std::u16string_view reading = std::u16string_view(text_).substr(it->reading, it->readingLength);
         if (std::find(readings.begin(), readings.end(), reading) == readings.end()) readings.push_back(reading);
     }

@@ -27,6 +27,7 @@ public:
 
 private:
     struct Item {
+        std::uint64_t hash;     // of the written form, by which the items are found
         std::uint32_t written;  // in text_
         std::uint32_t reading;
         std::uint16_t writtenLength;
@@ -37,8 +38,11 @@ private:
     void read(std::u16string_view line);
     std::u16string_view writtenOf(const Item& item) const { return std::u16string_view(text_).substr(item.written, item.writtenLength); }
 
+    static std::uint64_t Hash(std::u16string_view written);
+
     std::u16string text_;  // every word and reading, one after another
-    std::vector<Item> items_;  // by written form
+    std::vector<Item> items_;  // by hash, then in the files' order
+    std::vector<std::uint32_t> slots_;  // 1 + the index of a hash's first item; 0: free
     std::size_t longest_ = 0;
 };
 

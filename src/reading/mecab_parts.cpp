@@ -190,7 +190,7 @@ MeCabParts::~MeCabParts() {
 }
 
 void MeCabParts::parse(mecab_lattice_t* into, std::string_view utf8, int requestType,
-                       std::initializer_list<std::size_t> boundaries) const {
+                       std::span<const std::size_t> boundaries) const {
     mecab.lattice_set_request_type(into, requestType);
     mecab.lattice_set_sentence2(into, utf8.data(), utf8.size());
     for (const std::size_t boundary : boundaries)
@@ -269,13 +269,25 @@ void MeCabParts::readPath(mecab_lattice_t* lattice, std::string_view utf8, std::
         Morpheme& morpheme = morphemes.emplace_back(Morpheme{start, length, {}});
         nodes.push_back(node);
         if (!node->feature) continue;
-        morpheme.entry = EntryOfFeatures(format, node->feature, scratch.katakana);
         // Every kanji's UTF-8 starts with a byte of E3 or above; the reading of a morpheme
         // without kanji is never used.
         const bool kanji = std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE3; }) &&
                            ContainsKanji(text.substr(start, length));
-        if (!kanji) morpheme.entry.reading.clear();
         anyKanji = anyKanji || kanji;
+        if (kanji) {
+            morpheme.entry = EntryOfFeatures(format, node->feature, scratch.katakana);
+            continue;
+        }
+        std::vector<std::uint8_t>& known = scratch.partOfContext;
+        if (node->rcAttr >= known.size()) known.resize(std::size_t(node->rcAttr) + 1, 0);
+        if (!known[node->rcAttr]) {
+            const Entry entry = EntryOfFeatures(format, node->feature, scratch.katakana, false);
+            known[node->rcAttr] = std::uint8_t((1 + int(entry.part)) | (entry.attributive ? 0x80 : 0));
+        }
+        morpheme.entry.part = Part((known[node->rcAttr] & 0x7F) - 1);
+        morpheme.entry.attributive = (known[node->rcAttr] & 0x80) != 0;
+        morpheme.entry.inflects =
+            morpheme.entry.part == Part::Verb || morpheme.entry.part == Part::Adjective || morpheme.entry.part == Part::Auxiliary;
     }
     if (anyKanji)
         ChooseReadings(text, morphemes, [&](std::size_t index) {

@@ -6,7 +6,8 @@
 #include "reading/word.h"
 
 #include <cstddef>
-#include <initializer_list>
+#include <cstdint>
+#include <span>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ struct PathScratch {
     std::vector<Morpheme> morphemes;
     std::vector<const mecab_node_t*> nodes;
     std::u16string katakana;
+    // The part of speech of a word without kanji by its right context id, which the
+    // dictionary derives from it: most words of a sentence, whose features are then read
+    // once. 0: not known yet; else 1 + part, attributive in the high bit.
+    std::vector<std::uint8_t> partOfContext;
 };
 
 // MeCab with a dictionary whose readings the reader can take, and where its words keep
@@ -42,7 +47,7 @@ struct MeCabParts {
     // Reads `utf8` into `into`; `boundaries` are byte places where a word must start or
     // end. Throws std::runtime_error with MeCab's reason.
     void parse(mecab_lattice_t* into, std::string_view utf8, int requestType = MECAB_ONE_BEST,
-               std::initializer_list<std::size_t> boundaries = {}) const;
+               std::span<const std::size_t> boundaries = {}) const;
 
     // The reading in hiragana that the dictionary gives a word with these features;
     // nothing when it gives none. `katakana` is room to work in.

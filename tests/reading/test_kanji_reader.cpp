@@ -78,6 +78,17 @@ void KanjiReaderTest::reads_data() {
         << QStringLiteral("葛󠄀飾区と神︀社と東京︀") << "かつしかくとじんじゃととうきょう";
     QTest::newRow("selector of a kanji without a reading") << QStringLiteral("彁︀と") << QStringLiteral("彁︀と");
     QTest::newRow("zero-width space between words") << QStringLiteral("東京​大阪") << QStringLiteral("とうきょう​おおさか");
+    // Readings the text gives: the base gives way to them, marks and all; nothing is
+    // read twice, and 《…》 after no kanji stays as written.
+    QTest::newRow("ruby with a bar and after kanji") << "｜小鳥遊《たかなし》さんは東京《とーきょー》へ"
+                                                     << "たかなしさんはとーきょーへ";
+    QTest::newRow("ruby in katakana, a base without kanji") << "魔法《マジック》と|ＡＩ《エーアイ》"
+                                                            << "マジックとエーアイ";
+    QTest::newRow("brackets after kana, kanji in brackets after kanji") << "これは《源氏》と古典《源氏》"
+                                                                       << "これは《げんじ》とこてん《げんじ》";
+    QTest::newRow("empty brackets, a bar alone") << "東京《》と｜大阪" << "とうきょう《》と｜おおさか";
+    QTest::newRow("ruby in a long line") << QStringLiteral("東京《とーきょー》").repeated(2000)
+                                         << QStringLiteral("とーきょー").repeated(2000);
     QTest::newRow("empty") << "" << "";
 }
 

@@ -14,6 +14,7 @@ namespace reading {
 namespace detail {
 struct MeCabParts;
 struct PathScratch;
+struct Stretch;
 class Lexicon;
 }
 
@@ -101,8 +102,7 @@ public:
 
 private:
     friend class WordReader;  // reads one word's other readings with the same dictionary
-    struct Stretch;
-    void analyse(Stretch& stretch);
+    void analyse(detail::Stretch& stretch);
     // The reading, word by word: each word read, or with `unread` holding kanji, is given
     // to onWord with its place in the text (or the run).
     template <typename OnWord>
@@ -115,6 +115,7 @@ private:
     std::unique_ptr<detail::MeCabParts> mecab_;
     std::shared_ptr<const detail::Lexicon> lexicon_;  // empty when there is none
     std::string utf8_;  // the stretch as MeCab takes it
+    std::vector<std::size_t> boundaries_;  // in utf8_, where words must start or end
     std::unique_ptr<detail::PathScratch> scratch_;
 };
 
