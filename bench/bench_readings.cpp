@@ -3,7 +3,10 @@
 // when not, and whether the context menu offers the right reading within its first three
 // items. See bench/README.md, "Kanji readings judged by hand".
 //
-//   bench_readings [--dictionary FOLDER] [--lexicon none|FILE]... [--list] FILE...
+//   bench_readings [--dictionary FOLDER] [--lexicon none|FILE]... [--list | --words] FILE...
+//
+// --list prints each wrong word, --words every word with what the step read, to compare
+// two versions word by word.
 //
 // Without --lexicon, the word lists installed (reading::InstalledLexicons) are used.
 
@@ -275,6 +278,7 @@ void Print(const std::string& name, const Tally& t) {
 int main(int argc, char** argv) {
     std::string dictionary;
     bool list = false;
+    bool everyWord = false;
     std::vector<std::string> files;
     std::optional<std::vector<reading::LexiconFile>> lexicons;
     for (int i = 1; i < argc; ++i) {
@@ -287,6 +291,8 @@ int main(int argc, char** argv) {
             if (value != "none") lexicons->push_back({value});
         } else if (arg == "--list") {
             list = true;
+        } else if (arg == "--words") {
+            everyWord = true;
         } else {
             files.push_back(arg);
         }
@@ -312,6 +318,15 @@ int main(int argc, char** argv) {
                     const Judged& judged = sentence.words[k];
                     ++t.words;
                     t.numbers += judged.number;
+                    if (everyWord) {
+                        std::string got;
+                        for (const reading::Word& w : read)
+                            if (Overlap(w.start, w.end(), judged.start, judged.end()))
+                                got += U8(sentence.text.substr(w.start, w.length)) + ":" + U8(w.reading) + " ";
+                        std::printf("%s:%d:%zu %s %s %s\n", file.c_str(), sentence.line, k,
+                                    U8(sentence.text.substr(judged.start, judged.length)).c_str(),
+                                    right[k] ? "right" : "wrong", got.c_str());
+                    }
                     if (right[k]) continue;
                     ++t.wrong;
                     t.wrongNumbers += judged.number;
