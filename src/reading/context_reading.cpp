@@ -166,7 +166,7 @@ void Usually(Sentence& s, std::size_t i, std::u16string_view reading) {
 // written: 本当 ほんと → ほんとう, 格好 かっこ → かっこう.
 void Written(Sentence& s, std::size_t i) {
     const Entry& e = s.entry(i);
-    if (e.inflects || e.lemmaReading.size() <= e.reading.size() || !e.lemmaReading.starts_with(e.reading)) return;
+    if (Inflects(e.part) || e.lemmaReading.size() <= e.reading.size() || !e.lemmaReading.starts_with(e.reading)) return;
     const std::u16string lemma = e.lemma;
     const std::u16string reading = e.lemmaReading;
     s.choose(i, [&](const Entry& o) { return o.lemma == lemma && o.reading == reading && o.initial == InitialChange::None; });
@@ -189,7 +189,7 @@ char16_t Unvoiced(char16_t u) {
 // first sound are often two words (誰 だれ and たれ).
 void Unjoined(Sentence& s, std::size_t i) {
     const Entry& e = s.entry(i);
-    const char16_t plain = e.inflects ? Unvoiced(e.reading.front()) : 0;
+    const char16_t plain = Inflects(e.part) ? Unvoiced(e.reading.front()) : 0;
     if (e.initial == InitialChange::None && !plain) return;
     if (const Morpheme* before = s.before(i); before && IsNominal(before->entry.part)) return;
     const Entry chosen = e;

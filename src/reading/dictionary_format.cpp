@@ -4,6 +4,7 @@
 #include "utf/code_points.h"
 
 #include <algorithm>
+#include <span>
 
 namespace reading {
 
@@ -107,47 +108,36 @@ std::u16string Hiragana(std::string_view field, std::u16string& katakana) {
     return hiragana ? std::move(*hiragana) : std::u16string();
 }
 
-Part IpadicPart(std::string_view pos, std::string_view sub) {
-    if (pos == "名詞") {
-        if (sub == "代名詞") return Part::Pronoun;
-        if (sub == "数") return Part::Numeral;
-        if (sub == "接尾") return Part::Suffix;
-        if (sub == "形容動詞語幹") return Part::NounStem;
-        if (sub == "固有名詞") return Part::ProperNoun;
-        return Part::Noun;
-    }
-    if (pos == "接頭詞") return Part::Prefix;
-    if (pos == "動詞") return Part::Verb;
-    if (pos == "形容詞") return Part::Adjective;
-    if (pos == "助動詞") return Part::Auxiliary;
-    if (pos == "助詞") return Part::Particle;
-    if (pos == "副詞") return Part::Adverb;
-    if (pos == "連体詞") return Part::Adnominal;
-    if (pos == "接続詞") return Part::Conjunction;
-    if (pos == "記号") return Part::Symbol;
-    return Part::Other;
-}
+// The parts of speech by the dictionary's own names: of nouns by their second field, of
+// the rest by their first.
+struct Named {
+    std::string_view name;
+    Part part;
+};
+struct Names {
+    std::span<const Named> nouns;
+    std::span<const Named> others;
+};
+constexpr Named kIpadicNouns[] = {{"代名詞", Part::Pronoun},      {"数", Part::Numeral},
+                                  {"接尾", Part::Suffix},         {"形容動詞語幹", Part::NounStem},
+                                  {"固有名詞", Part::ProperNoun}};
+constexpr Named kIpadicOthers[] = {{"接頭詞", Part::Prefix},      {"動詞", Part::Verb},      {"形容詞", Part::Adjective},
+                                   {"助動詞", Part::Auxiliary},   {"助詞", Part::Particle},  {"副詞", Part::Adverb},
+                                   {"連体詞", Part::Adnominal},   {"接続詞", Part::Conjunction}, {"記号", Part::Symbol}};
+constexpr Named kUnidicNouns[] = {{"固有名詞", Part::ProperNoun}, {"数詞", Part::Numeral}, {"助動詞語幹", Part::Other}};
+constexpr Named kUnidicOthers[] = {{"代名詞", Part::Pronoun},     {"形状詞", Part::NounStem},  {"接頭辞", Part::Prefix},
+                                   {"接尾辞", Part::Suffix},      {"動詞", Part::Verb},        {"形容詞", Part::Adjective},
+                                   {"助動詞", Part::Auxiliary},   {"助詞", Part::Particle},    {"副詞", Part::Adverb},
+                                   {"連体詞", Part::Adnominal},   {"接続詞", Part::Conjunction}, {"補助記号", Part::Symbol},
+                                   {"記号", Part::Symbol},        {"空白", Part::Symbol}};
+constexpr Names kIpadicNames{kIpadicNouns, kIpadicOthers};
+constexpr Names kUnidicNames{kUnidicNouns, kUnidicOthers};
 
-Part UnidicPart(std::string_view pos, std::string_view sub) {
-    if (pos == "名詞") {
-        if (sub == "固有名詞") return Part::ProperNoun;
-        if (sub == "数詞") return Part::Numeral;
-        if (sub == "助動詞語幹") return Part::Other;
-        return Part::Noun;
-    }
-    if (pos == "代名詞") return Part::Pronoun;
-    if (pos == "形状詞") return Part::NounStem;
-    if (pos == "接頭辞") return Part::Prefix;
-    if (pos == "接尾辞") return Part::Suffix;
-    if (pos == "動詞") return Part::Verb;
-    if (pos == "形容詞") return Part::Adjective;
-    if (pos == "助動詞") return Part::Auxiliary;
-    if (pos == "助詞") return Part::Particle;
-    if (pos == "副詞") return Part::Adverb;
-    if (pos == "連体詞") return Part::Adnominal;
-    if (pos == "接続詞") return Part::Conjunction;
-    if (pos == "補助記号" || pos == "記号" || pos == "空白") return Part::Symbol;
-    return Part::Other;
+Part PartNamed(const Names& names, std::string_view pos, std::string_view sub) {
+    const bool noun = pos == "名詞";
+    for (const Named& named : noun ? names.nouns : names.others)
+        if (named.name == (noun ? sub : pos)) return named.part;
+    return noun ? Part::Noun : Part::Other;
 }
 
 }  // namespace
@@ -159,10 +149,10 @@ Entry EntryOfFeatures(const DictionaryFormat& format, const char* feature, std::
     if (wanted) entry.reading = Hiragana(fields[format.readingField], katakana);
     const std::string_view form = fields[5];
     if (format.layout == DictionaryFormat::Layout::Ipadic) {
-        entry.part = IpadicPart(fields[0], fields[1]);
+        entry.part = PartNamed(kIpadicNames, fields[0], fields[1]);
         entry.attributive = form == "基本形" || form.starts_with("体言接続");
     } else {
-        entry.part = UnidicPart(fields[0], fields[1]);
+        entry.part = PartNamed(kUnidicNames, fields[0], fields[1]);
         entry.attributive = form.starts_with("終止形") || form.starts_with("連体形");
         if (wanted) {
             // The lemma, its reading, and how the form in hand changed its first sound.
@@ -174,7 +164,6 @@ Entry EntryOfFeatures(const DictionaryFormat& format, const char* feature, std::
                                                     : InitialChange::None;
         }
     }
-    entry.inflects = entry.part == Part::Verb || entry.part == Part::Adjective || entry.part == Part::Auxiliary;
     return entry;
 }
 

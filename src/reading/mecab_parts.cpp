@@ -212,9 +212,9 @@ std::optional<std::u16string> MeCabParts::dictionaryReading(const char* feature,
 
 // Works from the nodes' places in the sentence, not from MeCab's printed output, which
 // drops the blanks before a morpheme.
-void MeCabParts::pathWords(mecab_lattice_t* lattice, std::string_view utf8, std::u16string_view text,
-                           std::vector<Word>& words, std::u16string& katakana) const {
-    words.clear();
+template <typename OnMorpheme>
+void MeCabParts::forEachMorpheme(mecab_lattice_t* lattice, std::string_view utf8, std::u16string_view text,
+                                 OnMorpheme&& onMorpheme) const {
     std::size_t doneBytes = 0;  // of utf8
     std::size_t doneUnits = 0;  // of text
     for (const mecab_node_t* node = mecab.lattice_get_bos_node(lattice); node; node = node->next) {
@@ -225,14 +225,22 @@ void MeCabParts::pathWords(mecab_lattice_t* lattice, std::string_view utf8, std:
         const std::size_t length = Utf16Length(bytes);
         doneBytes = startByte + bytes.size();
         doneUnits = start + length;
-        Word& word = words.emplace_back(Word{start, length, {}});
         // Every kanji's UTF-8 starts with a byte of E3 or above.
-        if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE3; }))
-            continue;
-        if (!ContainsKanji(text.substr(start, length))) continue;
+        const bool kanji = std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE3; }) &&
+                           ContainsKanji(text.substr(start, length));
+        onMorpheme(node, start, length, kanji);
+    }
+}
+
+void MeCabParts::pathWords(mecab_lattice_t* lattice, std::string_view utf8, std::u16string_view text,
+                           std::vector<Word>& words, std::u16string& katakana) const {
+    words.clear();
+    forEachMorpheme(lattice, utf8, text, [&](const mecab_node_t* node, std::size_t start, std::size_t length, bool kanji) {
+        Word& word = words.emplace_back(Word{start, length, {}});
+        if (!kanji) return;
         if (std::optional<std::u16string> hiragana = dictionaryReading(node->feature, katakana))
             word.reading = std::move(*hiragana);
-    }
+    });
 }
 
 }  // namespace reading::detail
@@ -255,28 +263,15 @@ void MeCabParts::readPath(mecab_lattice_t* lattice, std::string_view utf8, std::
     std::vector<const mecab_node_t*>& nodes = scratch.nodes;
     morphemes.clear();
     nodes.clear();
-    std::size_t doneBytes = 0;  // of utf8
-    std::size_t doneUnits = 0;  // of text
     bool anyKanji = false;
-    for (const mecab_node_t* node = mecab.lattice_get_bos_node(lattice); node; node = node->next) {
-        if (node->stat != MECAB_NOR_NODE && node->stat != MECAB_UNK_NODE) continue;
-        const std::string_view bytes(node->surface, node->length);
-        const std::size_t startByte = std::size_t(node->surface - utf8.data());
-        const std::size_t start = doneUnits + Utf16Length(utf8.substr(doneBytes, startByte - doneBytes));
-        const std::size_t length = Utf16Length(bytes);
-        doneBytes = startByte + bytes.size();
-        doneUnits = start + length;
+    forEachMorpheme(lattice, utf8, text, [&](const mecab_node_t* node, std::size_t start, std::size_t length, bool kanji) {
         Morpheme& morpheme = morphemes.emplace_back(Morpheme{start, length, {}});
         nodes.push_back(node);
-        if (!node->feature) continue;
-        // Every kanji's UTF-8 starts with a byte of E3 or above; the reading of a morpheme
-        // without kanji is never used.
-        const bool kanji = std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE3; }) &&
-                           ContainsKanji(text.substr(start, length));
+        if (!node->feature) return;
         anyKanji = anyKanji || kanji;
         if (kanji) {
             morpheme.entry = EntryOfFeatures(format, node->feature, scratch.katakana);
-            continue;
+            return;
         }
         std::vector<std::uint8_t>& known = scratch.partOfContext;
         if (node->rcAttr >= known.size()) known.resize(std::size_t(node->rcAttr) + 1, 0);
@@ -286,9 +281,7 @@ void MeCabParts::readPath(mecab_lattice_t* lattice, std::string_view utf8, std::
         }
         morpheme.entry.part = Part((known[node->rcAttr] & 0x7F) - 1);
         morpheme.entry.attributive = (known[node->rcAttr] & 0x80) != 0;
-        morpheme.entry.inflects =
-            morpheme.entry.part == Part::Verb || morpheme.entry.part == Part::Adjective || morpheme.entry.part == Part::Auxiliary;
-    }
+    });
     if (anyKanji)
         ChooseReadings(text, morphemes, [&](std::size_t index) {
             std::vector<Entry> entries;

@@ -71,6 +71,12 @@ struct MeCabParts {
     // null when MeCab cannot open it, with its reason in mecab.strerror.
     mecab_model_t* openModel(const std::string& dictionaryFolder) const;
 
+    // Calls onMorpheme(node, start, length, kanji) for each morpheme of the path `lattice`
+    // holds now, placed in `text` (the sentence `utf8` in UTF-16).
+    template <typename OnMorpheme>
+    void forEachMorpheme(mecab_lattice_t* lattice, std::string_view utf8, std::u16string_view text,
+                         OnMorpheme&& onMorpheme) const;
+
     const MeCabLibrary& mecab;
     mecab_model_t* model = nullptr;
     mecab_t* tagger = nullptr;

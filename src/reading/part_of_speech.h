@@ -36,11 +36,12 @@ struct Entry {
     std::u16string reading;
     Part part = Part::Other;
     bool attributive = false;   // a form of a verb, adjective or auxiliary that can stand before a noun
-    bool inflects = false;      // a verb, adjective or auxiliary
     InitialChange initial = InitialChange::None;
     std::u16string lemma;         // empty where the dictionary gives none
     std::u16string lemmaReading;  // in hiragana
 };
+
+constexpr bool Inflects(Part part) { return part == Part::Verb || part == Part::Adjective || part == Part::Auxiliary; }
 
 // Nouns of every kind, which a following noun or suffix joins in a compound.
 constexpr bool IsNominal(Part part) {

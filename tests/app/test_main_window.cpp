@@ -61,6 +61,16 @@ void UndoInMemoIn(TForm1& form) {
     QTest::keyClick(form.Memo_In, Qt::Key_Z, Qt::ControlModifier);
 }
 
+// Memo_In holding `text`, 漢字をかなに from its context menu, as a user does it.
+void ReadKanji(TForm1& form, const QString& text, const QString& read) {
+    WriteMemoText(*form.Memo_In, text);
+    QMenu* menu = OpenContextMenu(*form.Memo_In);
+    QVERIFY(menu);
+    form.K1->trigger();
+    menu->close();
+    QTRY_COMPARE(ReadMemoText(*form.Memo_In), read);
+}
+
 QStringList Offered(const QMenu& menu) {
     QStringList readings;
     for (const QAction* item : menu.actions())
@@ -714,12 +724,8 @@ void MainWindowTest::rechoice_readWordOffersItsOtherReadings() {
 // back.
 void MainWindowTest::rechoice_typingEndsTheMemory() {
     TForm1& f = *form_;
-    WriteMemoText(*f.Memo_In, QStringLiteral("今日は晴れ"));
-    QMenu* menu = OpenContextMenu(*f.Memo_In);
-    QVERIFY(menu);
-    f.K1->trigger();
-    menu->close();
-    QTRY_COMPARE(ReadMemoText(*f.Memo_In), QStringLiteral("きょうははれ"));
+    ReadKanji(f, QStringLiteral("今日は晴れ"), QStringLiteral("きょうははれ"));
+    QMenu* menu = nullptr;
 
     QTextCursor cursor = f.Memo_In->textCursor();
     cursor.setPosition(1);
@@ -789,12 +795,8 @@ void MainWindowTest::rechoice_forgetsOnLoadAndSwap_data() {
 void MainWindowTest::rechoice_forgetsOnLoadAndSwap() {
     QFETCH(bool, load);
     TForm1& f = *form_;
-    WriteMemoText(*f.Memo_In, QStringLiteral("今日は晴れ"));
-    QMenu* menu = OpenContextMenu(*f.Memo_In);
-    QVERIFY(menu);
-    f.K1->trigger();
-    menu->close();
-    QTRY_COMPARE(ReadMemoText(*f.Memo_In), QStringLiteral("きょうははれ"));
+    ReadKanji(f, QStringLiteral("今日は晴れ"), QStringLiteral("きょうははれ"));
+    QMenu* menu = nullptr;
     const QTemporaryDir dir;
     if (load) {
         const QString path = dir.filePath(QStringLiteral("same.txt"));

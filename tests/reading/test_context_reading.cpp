@@ -37,8 +37,6 @@ reading::Entry EntryWritten(const QString& written) {
     const QStringList fields = written.split(':');
     reading::Entry entry;
     entry.part = PartNamed(fields.value(0), entry.attributive);
-    entry.inflects = entry.part == reading::Part::Verb || entry.part == reading::Part::Adjective ||
-                     entry.part == reading::Part::Auxiliary;
     entry.reading = U16(fields.value(1));
     if (fields.size() > 2) {
         entry.lemma = U16(QStringLiteral("lemma"));
