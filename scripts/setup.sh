@@ -16,12 +16,15 @@ build_packages=(
 # The Japanese fonts the window asks for, Qt's own Japanese texts, the kanji readings'
 # dictionary, and the voice that reads モニョ語 aloud (speech-dispatcher with espeak-ng).
 run_packages=(fonts-noto-cjk qt6-translations-l10n mecab-ipadic-utf8 speech-dispatcher-espeak-ng)
+# The tests of the kanji readings also read Open JTalk's NAIST-jdic (16 MB), which does not
+# make itself MeCab's default as Debian's mecab-naist-jdic would.
 test_packages=(
     desktop-file-utils appstream
     locales libc-l10n
     acl attr
     man-db groff-base dpkg-dev file lintian
     xvfb dbus-daemon at-spi2-core python3-pyatspi
+    open-jtalk-mecab-naist-jdic
 )
 
 if [ "${1:-}" = --programs ]; then

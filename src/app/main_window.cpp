@@ -11,6 +11,7 @@
 #include "memo_edit.h"
 #include "memo_text.h"
 #include "memory_budget.h"
+#include "reading_menu.h"
 #include "speech_message.h"
 #include "text_file_load.h"
 #include "text_file_save.h"
@@ -48,6 +49,9 @@
 TForm1* Form1 = nullptr;
 
 namespace {
+
+// QLineEdit's limit, at which a longer paste is cut short.
+constexpr int kLongestTypedReading = 32767;
 
 constexpr int kClientWidth = 764;
 constexpr int kClientHeight = 421;
@@ -98,7 +102,8 @@ TForm1::TForm1(QWidget* parent)
                                                       reading, &ok);
           if (!ok) return std::nullopt;
           return typed;
-      }) {
+      }),
+      chosenReadings_(std::make_unique<ChosenReadings>()) {
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
     followTimer_.setSingleShot(true);
@@ -284,8 +289,8 @@ void TForm1::connectHandlers() {
     // Queued: the work starts once the menu that fired it has closed; the busy pointer's
     // event processing would otherwise delete the menu under its own key or mouse handler.
     connect(K1, &QAction::triggered, this, [this] { guarded([this] { K1Click(); }); }, Qt::QueuedConnection);
-    connect(Memo_In, &MemoEdit::contextMenuReady, this, [this](QMenu* menu, int position) {
-        guarded([this, menu, position] { addWordReadings(*menu, position); });
+    connect(Memo_In, &MemoEdit::contextMenuReady, this, [this](QMenu* menu, int position, bool character) {
+        guarded([this, menu, position, character] { addWordReadings(*menu, position, character); });
         guarded([this, menu] { addK1(*menu); });
     });
     Memo_In->setFileDropHandler([this](const QString& path) { guarded([this, &path] { LoadIntoMemoIn(path); }); });
@@ -555,6 +560,8 @@ void TForm1::Button_ExcClick() {
         WriteCheckedMemoText(*Memo_In, b);
         WriteCheckedMemoText(*Memo_Out, a);
     });
+    // Kana that stood where a read word stood are no reading of its kanji.
+    followWords([this] { readWords_.Forget(); });
     // The upper area now holds the other language: what follows the typing goes the other
     // way, and the swap itself is not translated over.
     backward_ = !backward_;
@@ -666,6 +673,7 @@ void TForm1::LoadIntoMemoIn(const QString& path) {
         Memo_In->setUpdatesEnabled(false);
         const auto redraw = qScopeGuard([this] { Memo_In->setUpdatesEnabled(true); });
         asReplacement([&] { WriteMemoText(*Memo_In, loaded.text); });
+        followWords([this] { readWords_.Forget(); });
     }
     // Saving writes the locale's charset, which may not be the file's: that shows here
     // before any save can change a file.
@@ -686,6 +694,8 @@ reading::WordReader& TForm1::wordReader() {
     return *wordReader_;
 }
 
+// Each menu has an item of its own that triggers K1: menus are deleted once closed, and a
+// screen reader keeps what it learnt of an item for the first menu that showed it.
 void TForm1::addK1(QMenu& menu) {
     menu.setToolTipsVisible(true);
     try {
@@ -697,59 +707,52 @@ void TForm1::addK1(QMenu& menu) {
         K1->setToolTip(DictionaryMessage(e));
     }
     menu.addSeparator();
-    menu.addAction(K1);
+    auto* item = new QAction(K1->text(), &menu);
+    item->setObjectName(QStringLiteral("K1-item"));
+    item->setEnabled(K1->isEnabled());
+    item->setToolTip(K1->toolTip());
+    connect(item, &QAction::triggered, K1, &QAction::trigger);
+    menu.addAction(item);
 }
 
-// Where each word read now stands in Memo_In, `source` having started at `base`: after
-// the readings before it, and with each CR LF of the source one line break in the area.
 void TForm1::rememberReadWords(const QString& source, const std::vector<reading::Word>& words, int base) {
-    std::vector<ReadWordMemory::Word> read;
-    read.reserve(words.size());
-    qsizetype grown = 0;
-    qsizetype breaks = 0;
-    std::size_t scanned = 0;
-    for (const reading::Word& word : words) {
-        breaks += QStringView(source).mid(qsizetype(scanned), qsizetype(word.start - scanned)).count(u"\r\n");
-        scanned = word.start;
-        const int start = int(base + qsizetype(word.start) + grown - breaks);
-        read.push_back({start, word.reading, std::u16string(View(source).substr(word.start, word.length))});
-        grown += qsizetype(word.reading.size()) - qsizetype(word.length);
-    }
-    readWords_.Remember(std::move(read));
+    readWords_.Remember(PlacedReadWords(View(source), words, base));
 }
 
 // A separate step from the translation, so that the user can correct a misread name in
-// Memo_In before translating it; each word read remembers its kanji, for the context menu
-// to offer its other readings.
-void TForm1::K1Click() {
+// Memo_In before translating it.
+void TForm1::K1Click() { readKanjiInMemoIn(Memo_In->textCursor()); }
+
+bool TForm1::readKanjiInMemoIn(QTextCursor range) {
     const BusyPointer busy;
     reading::WordReader& reader = wordReader();
-    QTextCursor cursor = Memo_In->textCursor();
-    if (!cursor.hasSelection()) {
+    if (!range.hasSelection()) {
         const QString text = ReadMemoText(*Memo_In);
         const std::vector<reading::Word> words = reader.Words(View(text));
+        if (words.empty()) return false;
         const std::u16string read = reading::WithReadings(View(text), words);
         asReplacement([&] { WriteMemoText(*Memo_In, Over(read)); });
         rememberReadWords(text, words, 0);
-        return;
+        return true;
     }
-    const QString selected = cursor.selectedText();  // line breaks as U+2029, which insertText takes back
+    const QString selected = range.selectedText();  // line breaks as U+2029, which insertText takes back
     const std::vector<reading::Word> words = reader.Words(View(selected));
     const std::u16string result = reading::WithReadings(View(selected), words);
     const QString read = Over(result);
-    if (read == selected) return;
+    if (read == selected) return false;
     EnsureAreasCanHold({ReadMemoText(*Memo_In), read});
-    const int start = cursor.selectionStart();
-    asReplacement([&] { InsertAsOneStep(cursor, read); });
+    const int start = range.selectionStart();
+    asReplacement([&] { InsertAsOneStep(range, read); });
     rememberReadWords(selected, words, start);
     // The reading stays selected, to be checked before translating.
-    cursor.setPosition(start, QTextCursor::KeepAnchor);
-    Memo_In->setTextCursor(cursor);
+    range.setPosition(start, QTextCursor::KeepAnchor);
+    Memo_In->setTextCursor(range);
+    return true;
 }
 
-// As an input method offers a converted word's other candidates. The readings are those
-// of the word in its line as it was read: the other words read there give back their kanji.
-void TForm1::addWordReadings(QMenu& menu, int position) {
+// As an input method offers a converted word's other candidates (reading_menu.h).
+void TForm1::addWordReadings(QMenu& menu, int position, bool character) {
+    if (position < 0) return;
     reading::WordReader* reader = nullptr;
     try {
         reader = &wordReader();
@@ -758,42 +761,13 @@ void TForm1::addWordReadings(QMenu& menu, int position) {
     }
     const QTextBlock block = Memo_In->document()->findBlock(position);
     if (!block.isValid()) return;
-    const int lineStart = block.position();
     const QString line = block.text();
-    const auto standsThere = [&](const ReadWordMemory::Word& word) {
-        return word.start >= lineStart && QStringView(line).mid(word.start - lineStart, qsizetype(word.reading.size())) ==
-                                              QStringView(Q(word.reading));
-    };
-
-    int start = 0;
-    QString written;   // the word as it stands
-    QString original;  // its kanji
-    std::vector<std::u16string> readings;
-    const ReadWordMemory::Word* read = readWords_.At(position);
-    if (read && standsThere(*read)) {
-        std::u16string asRead;
-        reading::TextSpan span;
-        int copied = 0;
-        for (const ReadWordMemory::Word& word : readWords_.Within(lineStart, lineStart + int(line.size()))) {
-            if (!standsThere(word)) continue;
-            asRead += View(line).substr(std::size_t(copied), std::size_t(word.start - lineStart - copied));
-            if (word.start == read->start) span = {asRead.size(), word.original.size()};
-            asRead += word.original;
-            copied = word.end() - lineStart;
-        }
-        asRead += View(line).substr(std::size_t(copied));
-        readings = reader->Readings(asRead, span);
-        std::erase(readings, read->reading);
-        start = read->start;
-        written = Q(read->reading);
-        original = Q(read->original);
-    } else {
-        const std::optional<reading::TextSpan> span = reader->KanjiWordAt(View(line), std::size_t(position - lineStart));
-        if (!span) return;
-        readings = reader->Readings(View(line), *span);
-        start = lineStart + int(span->start);
-        written = original = line.mid(qsizetype(span->start), qsizetype(span->length));
-    }
+    const WordSource source{
+        [reader](std::u16string_view text, std::size_t at, bool onCharacter) { return reader->KanjiWordAt(text, at, onCharacter); },
+        [reader](std::u16string_view text, reading::TextSpan word) { return reader->Candidates(text, word); }};
+    const std::optional<WordReadings> word =
+        ReadingsAt(View(line), block.position(), readWords_, position, character, source, *chosenReadings_);
+    if (!word) return;
 
     QList<QAction*> items;
     const auto addItem = [&](const QString& text, const char* name) {
@@ -802,14 +776,22 @@ void TForm1::addWordReadings(QMenu& menu, int position) {
         items << item;
         return item;
     };
+    const QString original = Q(word->original);
+    const QString written = Q(word->written);
     // Queued, as K1: the work starts once the menu has closed.
-    for (std::size_t i = 0; i < readings.size(); ++i) {
-        const QString reading = Q(readings[i]);
-        QAction* item = addItem(QStringLiteral("&%1 %2").arg(i + 1).arg(MenuText(reading)), "reading-candidate");
+    for (std::size_t i = 0; i < word->choices.size(); ++i) {
+        const ReadingChoice& choice = word->choices[i];
+        const QString reading = Q(choice.replacement);
+        // A reading of a longer stretch says which.
+        const QString shown = choice.original == word->original ? reading
+                                                                : QStringLiteral("%1（%2）").arg(reading, Q(choice.original));
+        QAction* item = addItem(QStringLiteral("&%1 %2").arg(i + 1).arg(MenuText(shown)), "reading-candidate");
         item->setData(reading);
-        connect(item, &QAction::triggered, this,
-                [=, this] { guarded([&] { replaceWord(start, written, reading, original); }); }, Qt::QueuedConnection);
+        connect(item, &QAction::triggered, this, [=, this] {
+            guarded([&] { replaceWord(choice.start, Q(choice.written), reading, Q(choice.original)); });
+        }, Qt::QueuedConnection);
     }
+    const int start = word->start;
     if (written != original) {
         QAction* item = addItem(MenuText(original), "reading-original");
         item->setToolTip(QStringLiteral("元の漢字に戻します"));
@@ -817,14 +799,27 @@ void TForm1::addWordReadings(QMenu& menu, int position) {
                 [=, this] { guarded([&] { replaceWord(start, written, original, original); }); }, Qt::QueuedConnection);
     }
     QAction* input = addItem(QStringLiteral("読みを入力…"), "reading-input");
-    connect(input, &QAction::triggered, this, [=, this] {
-        guarded([&] {
-            const std::optional<QString> typed = readingAsker_(original, written == original ? QString() : written);
-            if (typed && !typed->isEmpty()) replaceWord(start, written, *typed, original);
-        });
-    }, Qt::QueuedConnection);
+    connect(input, &QAction::triggered, this, [=, this] { guarded([&] { typeReading(start, written, original); }); },
+            Qt::QueuedConnection);
     items << menu.addSeparator();
     menu.insertActions(menu.actions().value(0), items);
+}
+
+// One line, as the dialog shows it: a pasted line break would go in though it shows as a
+// blank, and the line takes no more than its limit without a word.
+void TForm1::typeReading(int start, const QString& written, const QString& original) {
+    const std::optional<QString> typed = readingAsker_(original, written == original ? QString() : written);
+    if (!typed || typed->isEmpty()) return;
+    for (const QChar c : *typed)
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            errorReporter_(QStringLiteral("読みは一行で入力してください。改行は入れられません"));
+            return;
+        }
+    if (typed->size() >= kLongestTypedReading) {
+        errorReporter_(QStringLiteral("読みが長すぎます。%1 文字より短くしてください").arg(kLongestTypedReading));
+        return;
+    }
+    replaceWord(start, written, *typed, original);
 }
 
 // Only while the word still stands as the menu saw it: nothing else of the area is read
@@ -838,5 +833,6 @@ void TForm1::replaceWord(int start, const QString& written, const QString& repla
     if (cursor.selectedText() != written) return;
     asReplacement([&] { InsertAsOneStep(cursor, replacement); });
     readWords_.Remember({start, std::u16string(View(replacement)), std::u16string(View(original))});
+    chosenReadings_->Chose(std::u16string(View(original)), std::u16string(View(replacement)));
     Memo_In->setTextCursor(cursor);  // the caret after the word
 }

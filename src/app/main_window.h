@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QTimer>
+#include <QTextCursor>
 
 #include <functional>
 #include <memory>
@@ -26,6 +27,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QAction;
+class ChosenReadings;
 
 namespace reading {
 class WordReader;
@@ -93,6 +95,10 @@ public:
 
     // How long typing must pause before Memo_Out follows Memo_In.
     static constexpr int kFollowDelayMs = 250;
+    // Replaces the kanji of Memo_In's text, or of `range` where it has a selection, with
+    // their readings as one replacement, and remembers each word read for re-choice: what
+    // 漢字をかなに does. Returns whether anything was read. Throws DictionaryError.
+    bool readKanjiInMemoIn(QTextCursor range);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -144,9 +150,12 @@ private:
     // Adds K1 to Memo_In's context menu, enabled when the dictionary loads.
     void addK1(QMenu& menu);
     reading::WordReader& wordReader();
-    // Puts at the top of Memo_In's context menu the readings of the word at `position`:
-    // the other readings of a word read before (and its kanji), or those of a kanji word.
-    void addWordReadings(QMenu& menu, int position);
+    // Puts at the top of Memo_In's context menu the readings of the word at `position` (a
+    // caret place, or with `character` the character under the pointer): the other
+    // readings of a word read before (and its kanji), or those of a kanji word.
+    void addWordReadings(QMenu& menu, int position, bool character);
+    // Asks for the reading of the word `written` at `start` and writes it there.
+    void typeReading(int start, const QString& written, const QString& original);
     // Writes `replacement` over `written` at `start` as one step, if it still stands there;
     // a replacement other than `original` is remembered as its reading.
     void replaceWord(int start, const QString& written, const QString& replacement, const QString& original);
@@ -177,6 +186,7 @@ private:
     std::optional<CharsetRemark> loaded_;  // Label_Charset's, before shortening
     std::unique_ptr<reading::WordReader> wordReader_;  // loaded when first needed
     ReadWordMemory readWords_;  // of Memo_In
+    std::unique_ptr<ChosenReadings> chosenReadings_;  // of the whole run
     bool undoingIn_ = false;    // while Memo_In's undo history moves, which brings its own words
     bool backward_ = false;     // the direction last chosen: モニョ語→日本語
     QTimer followTimer_;

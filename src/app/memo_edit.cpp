@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QUrl>
 
 #include <optional>
@@ -55,10 +57,24 @@ void MemoEdit::contextMenuEvent(QContextMenuEvent* event) {
         disconnect(action, &QAction::triggered, nullptr, nullptr);
         connect(action, &QAction::triggered, this, undo ? &MemoEdit::undoAsked : &MemoEdit::redoAsked);
     }
-    const int position = event->reason() == QContextMenuEvent::Mouse ? cursorForPosition(event->pos()).position()
-                                                                     : textCursor().position();
-    emit contextMenuReady(menu, position);
+    // The mouse means the character under the pointer, not the caret place nearest it.
+    const bool mouse = event->reason() == QContextMenuEvent::Mouse;
+    emit contextMenuReady(menu, mouse ? characterAt(event->pos()) : textCursor().position(), mouse);
     menu->popup(event->globalPos());
+}
+
+int MemoEdit::characterAt(const QPoint& point) const {
+    const QTextBlock block = cursorForPosition(point).block();
+    const QTextLayout* layout = block.layout();
+    if (!layout) return -1;
+    const QPointF inBlock = QPointF(point) - blockBoundingGeometry(block).translated(contentOffset()).topLeft();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        if (inBlock.y() < line.y() || inBlock.y() >= line.y() + line.height()) continue;
+        if (inBlock.x() < line.x() || inBlock.x() >= line.x() + line.naturalTextWidth()) return -1;
+        return block.position() + line.xToCursor(inBlock.x(), QTextLine::CursorOnCharacter);
+    }
+    return -1;
 }
 
 void MemoEdit::keyPressEvent(QKeyEvent* event) {

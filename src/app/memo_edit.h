@@ -31,8 +31,9 @@ signals:
     void undoAsked();
     void redoAsked();
     // The context menu, built and about to be shown: the window may add its own items.
-    // `position`: the place in the text it was opened at (the caret's, from the keyboard).
-    void contextMenuReady(QMenu* menu, int position);
+    // `position`: from the keyboard the caret's place; with `character` (from the mouse)
+    // the character's under the pointer, -1 where there is none.
+    void contextMenuReady(QMenu* menu, int position, bool character);
 
 protected:
     bool event(QEvent* event) override;
@@ -43,6 +44,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The document position of the character under `point` (viewport coordinates); -1
+    // past a line's end or below the text.
+    int characterAt(const QPoint& point) const;
     // Accepts or refuses a drag that carries a local file; false for any other drag.
     bool handleFileDrag(QDropEvent* event);
 

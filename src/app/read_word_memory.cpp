@@ -96,6 +96,19 @@ const ReadWordMemory::Word* ReadWordMemory::At(int position) const {
     return nullptr;
 }
 
+const ReadWordMemory::Word* ReadWordMemory::Holding(int position) const {
+    const auto it = FirstEndingAfter(words_, position);
+    return it != words_.end() && it->start <= position ? &*it : nullptr;
+}
+
+void ReadWordMemory::Forget() {
+    if (words_.empty()) return;
+    Edit edit;
+    edit.takenCount = words_.size();
+    edit.movedFrom = 0;
+    record(std::move(edit));
+}
+
 std::vector<ReadWordMemory::Word> ReadWordMemory::Within(int from, int to) const {
     std::vector<Word> found;
     for (auto it = FirstEndingAfter(words_, from); it != words_.end() && it->start < to; ++it)

@@ -39,9 +39,15 @@ public:
     // The word at caret `position`: the one it stands in or before, else the one ending
     // there; nullptr when there is none.
     const Word* At(int position) const;
+    // The word that holds the character at `position`; nullptr when none does.
+    const Word* Holding(int position) const;
 
     // The words within [from, to), in order.
     std::vector<Word> Within(int from, int to) const;
+
+    // The area's text was replaced as a whole (a file loaded or dropped, the areas
+    // swapped): no word stands for the kanji it read any more, as one edit of the step.
+    void Forget();
 
     // The area's undo history: a new step starts; an undo or a redo takes back or makes
     // again what its step did to the words.

@@ -24,7 +24,9 @@ enum class Tail {
 
 enum class Voicing { None, Voiced, SemiVoiced };
 
-enum class Kind { Plain, People, Days };
+// People and days have words of their own for some numbers; native counters take the
+// native numbers for one to three (一晩 ひとばん, 三桁 みけた).
+enum class Kind { Plain, People, Days, Native };
 
 struct Counter {
     std::u16string_view surface;
@@ -63,6 +65,10 @@ const Counter kCounters[] = {
     {u"行", u"ぎょう"}, {u"台", u"だい"}, {u"枚", u"まい"}, {u"度", u"ど"}, {u"番", u"ばん"},
     {u"倍", u"ばい"}, {u"秒", u"びょう"}, {u"名", u"めい"}, {u"問", u"もん"}, {u"列", u"れつ"},
     {u"位", u"い"}, {u"代", u"だい"}, {u"号", u"ごう"}, {u"部", u"ぶ"}, {u"割", u"わり"},
+    {u"世紀", u"せいき"}, {u"世代", u"せだい"}, {u"文字", u"もじ"}, {u"周", u"しゅう"}, {u"羽", u"わ"},
+    {u"桁", u"けた", Voicing::None, false, {}, {}, {}, Kind::Native},
+    {u"晩", u"ばん", Voicing::None, false, {}, {}, {}, Kind::Native},
+    {u"通り", u"とおり", Voicing::None, false, {}, {}, {}, Kind::Native},
 };
 
 // 分 before の is a fraction: 三分の一 さんぶんのいち.
@@ -145,8 +151,9 @@ const Counter* BigUnit(char16_t u) {
 
 bool IsSeparator(char16_t u) { return u == u',' || u == u'.' || u == u'，' || u == u'．'; }
 
+// 何 and 数 stand for a number not said: 何人 なんにん, 数分 すうふん.
 bool IsNumeral(char16_t u) {
-    return AsciiDigit(u) >= 0 || KanjiDigit(u) >= 0 || Unit(u) || BigUnit(u) || u == u'何';
+    return AsciiDigit(u) >= 0 || KanjiDigit(u) >= 0 || Unit(u) || BigUnit(u) || u == u'何' || u == u'数';
 }
 
 Tail TailOfDigit(int digit) {
@@ -327,10 +334,10 @@ std::optional<Number> ParseNumber(std::u16string_view text, std::size_t begin, s
             readingStart = i;
             continue;
         }
-        if (u == u'何') {
+        if (u == u'何' || u == u'数') {
             if (i != begin) return std::nullopt;
-            reading += u"なん";
-            number.tail = Tail::Nasal;
+            reading += u == u'何' ? u"なん" : u"すう";
+            number.tail = u == u'何' ? Tail::Nasal : Tail::Plain;
             number.units = 0;
             unknownValue = true;
             groupHasValue = true;
@@ -478,8 +485,17 @@ std::size_t ReadNumberAt(std::u16string_view text, const std::vector<Word>& word
         out.push_back({begin, end - begin, whole});
         return last + 1;
     }
-    // A word of the dictionary that holds a kanji number and its counter is its own.
-    if (!number->digits && WordAt(words, first, counterEnd - 1) == first) return 0;
+    // A word of the dictionary that holds a kanji number and its counter is its own
+    // (十分 じゅうぶん, 一行 いっこう), unless what follows shows it counts (十分ずつ, 一行ごと,
+    // a line: 一行に), or its number is 何 (何人 なんにん, but 何人たりとも).
+    if (!number->digits && WordAt(words, first, counterEnd - 1) == first) {
+        const std::u16string_view rest = text.substr(counterEnd);
+        const bool counts = rest.starts_with(u"ずつ") || rest.starts_with(u"ごと") || rest.starts_with(u"おき") ||
+                            rest.starts_with(u"目") || rest.starts_with(u"あたり") ||
+                            (counter->surface == u"行" && (rest.starts_with(u"に") || rest.starts_with(u"で")));
+        const bool unsaid = text[begin] == u'何' && !rest.starts_with(u"たりとも");
+        if (!counts && !unsaid) return 0;
+    }
 
     std::u16string* spoken = number->parts.empty() || number->parts.back().reading.empty()
                                  ? nullptr
@@ -498,9 +514,25 @@ std::size_t ReadNumberAt(std::u16string_view text, const std::vector<Word>& word
         break;
     case Kind::Days:
         if (value == 1) {
-            // ついたち after a month (一月一日), else the first or a day (いちにち)
-            if (number->digits || begin == 0 || text[begin - 1] != u'月') return 0;
+            // ついたち after a month (一月一日, 4月1日), else the first or a day (いちにち),
+            // a day before 中 (一日中)
+            const bool wholeDay = next < words.size() && words[next].start == counterEnd &&
+                                  text.substr(counterEnd).starts_with(u"中");
+            if (wholeDay) {
+                reading = u"にち";
+                decided = true;
+                break;
+            }
+            if (begin == 0 || text[begin - 1] != u'月') return 0;
+            if (number->digits) {
+                // The day has no reading in which its digit could stay.
+                out.push_back({begin, counterEnd - begin, u"ついたち" + std::u16string(suffix)});
+                return next;
+            }
             wholeNumber = u"ついたち";
+            decided = true;
+        } else if (text[begin] == u'数' && end == begin + 1) {
+            reading = u"じつ";  // 数日 すうじつ
             decided = true;
         } else if (const std::u16string_view day = DayNumber(value); !day.empty()) {
             wholeNumber = std::u16string(day);
@@ -514,6 +546,14 @@ std::size_t ReadNumberAt(std::u16string_view text, const std::vector<Word>& word
             spoken->replace(spoken->size() - 2, 2, u"しち");
         } else if (number->units == 9 && spoken) {
             spoken->replace(spoken->size() - 3, 3, u"く");
+        }
+        break;
+    case Kind::Native:
+        if (value >= 1 && value <= 3) {
+            static constexpr std::u16string_view kNative[] = {u"ひと", u"ふた", u"み"};
+            wholeNumber = std::u16string(kNative[value - 1]);
+            reading = counter->reading;
+            decided = true;
         }
         break;
     case Kind::Plain: break;
@@ -535,6 +575,13 @@ std::size_t ReadNumberAt(std::u16string_view text, const std::vector<Word>& word
         number->parts.assign(1, Part{begin, end - begin, *wholeNumber});
     }
     reading += suffix;
+    // 中 after one day, year or night is its whole length: 一日中 いちにちじゅう.
+    if (value == 1 && next < words.size() && words[next].start == counterEnd && words[next].length == 1 &&
+        text[counterEnd] == u'中' && (counter->kind == Kind::Days || counter->kind == Kind::Native || counter->surface == u"年")) {
+        reading += u"じゅう";
+        ++counterEnd;
+        ++next;
+    }
 
     if (!number->digits && at == end) {
         std::u16string whole;
@@ -566,6 +613,35 @@ void ReadNumbers(std::u16string_view text, std::vector<Word>& words) {
         ++i;
     }
     words = std::move(read);
+}
+
+std::vector<std::u16string> NumberReadings(std::u16string_view text, std::size_t start, std::size_t end) {
+    std::vector<std::u16string> readings;
+    std::size_t numberEnd = start;
+    while (numberEnd < end && IsNumeral(text[numberEnd])) ++numberEnd;
+    if (numberEnd == start || numberEnd == end) return readings;
+    // The number and its counter as two words, which the rules read whatever the
+    // dictionary's words were.
+    constexpr std::u16string_view kUnread = u"\uFFFF";
+    std::vector<Word> words{{start, numberEnd - start, std::u16string(kUnread)}, {numberEnd, end - numberEnd, std::u16string(kUnread)}};
+    ReadNumbers(text.substr(0, end), words);
+    std::u16string read;
+    std::size_t copied = start;
+    bool ruled = true;
+    for (const Word& word : words) {
+        read += text.substr(copied, word.start - copied);
+        ruled = ruled && word.reading != kUnread;
+        read += ContainsKanji(text.substr(word.start, word.length)) ? word.reading : std::u16string(text.substr(word.start, word.length));
+        copied = word.end();
+    }
+    read += text.substr(copied, end - copied);
+    const std::u16string_view number = text.substr(start, numberEnd - start);
+    if (text.substr(numberEnd, end - numberEnd) == u"日" && (number == u"一" || number == u"1" || number == u"１")) {
+        readings.push_back(u"ついたち");
+        readings.push_back(number == u"一" ? u"いちにち" : std::u16string(number) + u"にち");
+    }
+    if (ruled && std::find(readings.begin(), readings.end(), read) == readings.end()) readings.insert(readings.begin(), read);
+    return readings;
 }
 
 }  // namespace reading

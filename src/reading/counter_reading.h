@@ -2,6 +2,7 @@
 
 #include "reading/word.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,5 +23,10 @@ namespace reading {
 // (十分 じゅうぶん, 一人 as it reads it). What the text cannot decide (1日: ついたち or
 // いちにち; 一二本: one or two) stays as the dictionary reads it.
 void ReadNumbers(std::u16string_view text, std::vector<Word>& words);
+
+// The readings text[start, end) can have as a number and its counter, said as the rules
+// say them where the dictionary's words are set aside (一行 いちぎょう, 十分 じゅっぷん), and
+// for one day both ついたち and いちにち; none when it is no number with a counter.
+std::vector<std::u16string> NumberReadings(std::u16string_view text, std::size_t start, std::size_t end);
 
 }  // namespace reading

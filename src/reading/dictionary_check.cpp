@@ -12,8 +12,6 @@
 
 namespace reading::detail {
 
-namespace {
-
 // MeCab words its errors as a trace of where it failed, each step "file.cpp(69) [check] ",
 // the innermost last: "viterbi.cpp(50) [...] dictionary.cpp(82) [...] dictionary file is
 // broken: /path/sys.dic". The reason is what follows the last step.
@@ -35,6 +33,8 @@ std::string FileOf(const std::string& reason) {
     const std::size_t colon = reason.rfind(": /");
     return colon == std::string::npos ? std::string() : reason.substr(colon + 2);
 }
+
+namespace {
 
 bool Exists(const std::string& path) {
     struct stat info {};

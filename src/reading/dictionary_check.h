@@ -6,6 +6,12 @@
 
 namespace reading::detail {
 
+// MeCab's reason, without its trace of where in its code it failed.
+std::string ReasonOf(const char* error);
+
+// The file a reason of MeCab's ends with (": /path"); empty when it names none.
+std::string FileOf(const std::string& reason);
+
 // The rc file MeCab reads, in its own order: ~/.mecabrc when it is there, else the file
 // $MECABRC names, else /etc/mecabrc.
 std::string MeCabRcFile();

@@ -1,9 +1,10 @@
 #include "reading/kanji_reader.h"
 
-#include "counter_reading.h"
+#include "lexicon.h"
 #include "mecab_parts.h"
 #include "morpheme_reading.h"
 #include "readings_writer.h"
+#include "stretch.h"
 #include "run_cut.h"
 
 #include "utf/code_points.h"
@@ -48,48 +49,14 @@ bool DictionaryError::packageHelps() const {
     return false;
 }
 
-// A stretch of text as MeCab is given it: without its default-ignorable characters, each
-// unit of which remembers where it stood.
-struct KanjiReader::Stretch {
-    std::u16string_view text;
-    std::u16string clean;               // empty when `text` holds none of them
-    std::vector<std::size_t> origin;    // of each unit of `clean`, then text.size()
-    std::vector<Word> words;            // in units of what MeCab read
+KanjiReader::KanjiReader(const std::string& dictionaryFolder) : KanjiReader(dictionaryFolder, InstalledLexicons()) {}
 
-    std::u16string_view read() const { return clean.empty() && origin.empty() ? text : std::u16string_view(clean); }
-    std::size_t start(std::size_t at) const { return origin.empty() ? at : origin[at]; }
-    // Where a word that ends at `at` ends in the text: its variation selectors go with it.
-    std::size_t end(std::size_t at) const {
-        if (origin.empty()) return at;
-        std::size_t end = origin[at - 1] + 1;
-        while (end < text.size() && IsVariationSelector(utf::CodePointAt(text, end)))
-            end += utf::Utf16Length(utf::CodePointAt(text, end));
-        return end;
-    }
-
-    explicit Stretch(std::u16string_view piece) : text(piece) { DropDefaultIgnorable(piece, clean, origin); }
-
-    // Calls read(word) for each word up to `upTo` (in units of what MeCab read) that holds
-    // a kanji and has a reading (with `unread`, also one without), with the word's place
-    // in the text and what replaces it; returns how much of the text that is.
-    template <typename Read>
-    std::size_t forEachRead(std::size_t upTo, bool unread, Read&& read) const {
-        const std::u16string_view seen = this->read();
-        for (const Word& word : words) {
-            if (word.end() > upTo) break;
-            if (word.reading.empty() && !unread) continue;
-            const std::u16string_view surface = seen.substr(word.start, word.length);
-            if (!ContainsKanji(surface)) continue;
-            const std::size_t from = start(word.start);
-            read(Word{from, end(word.end()) - from,
-                      word.reading.empty() ? std::u16string() : ReadMorpheme(surface, word.reading)});
-        }
-        return upTo == seen.size() ? text.size() : start(upTo);
-    }
-};
-
-KanjiReader::KanjiReader(const std::string& dictionaryFolder)
-    : mecab_(std::make_unique<detail::MeCabParts>(dictionaryFolder)) {}
+KanjiReader::KanjiReader(const std::string& dictionaryFolder, const std::vector<LexiconFile>& lexicons)
+    : mecab_(std::make_unique<detail::MeCabParts>(dictionaryFolder)),
+      lexicon_(lexicons.empty() ? nullptr : detail::SharedLexicon(lexicons)),
+      scratch_(std::make_unique<detail::PathScratch>()) {
+    if (lexicon_ && lexicon_->empty()) lexicon_.reset();
+}
 
 KanjiReader::~KanjiReader() = default;
 
@@ -127,7 +94,7 @@ std::size_t KanjiReader::walkLongRunHead(std::u16string_view run, bool unread, O
     // No blank: the words of the whole window, of which those well before its end are
     // the words of the line.
     const std::size_t window = utf::IsHighSurrogate(run[kLongestRun - 1]) ? kLongestRun - 1 : kLongestRun;
-    Stretch stretch(run.substr(0, window));
+    detail::Stretch stretch(run.substr(0, window));
     analyse(stretch);
     const std::size_t seen = stretch.read().size();
     std::size_t cut = 0;
@@ -147,7 +114,7 @@ std::size_t KanjiReader::walkLongRunHead(std::u16string_view run, bool unread, O
 template <typename OnWord>
 void KanjiReader::walkPiece(std::u16string_view piece, bool unread, OnWord&& onWord) {
     if (!ContainsKanji(piece)) return;
-    Stretch stretch(piece);
+    detail::Stretch stretch(piece);
     analyse(stretch);
     stretch.forEachRead(stretch.read().size(), unread, onWord);
 }
@@ -172,13 +139,22 @@ std::size_t KanjiReader::ReadLongRunHead(std::u16string_view run, std::u16string
     return head;
 }
 
-void KanjiReader::analyse(Stretch& stretch) {
+void KanjiReader::analyse(detail::Stretch& stretch) {
     const std::u16string_view text = stretch.read();
     utf8_.clear();
-    utf::AppendUtf8(text, utf8_);
-    mecab_->parse(mecab_->lattice, utf8_);
-    mecab_->pathWords(mecab_->lattice, utf8_, text, stretch.words, katakana_);
-    ReadNumbers(text, stretch.words);
+    // A ruby's base is cut from its neighbours: where MeCab must start and end words.
+    boundaries_.clear();
+    std::size_t done = 0;
+    for (const detail::Stretch::Given& given : stretch.rubies)
+        for (const std::size_t at : {given.start, given.end}) {
+            utf::AppendUtf8(text.substr(done, at - done), utf8_);
+            done = at;
+            if (at > 0 && at < text.size()) boundaries_.push_back(utf8_.size());
+        }
+    utf::AppendUtf8(text.substr(done), utf8_);
+    mecab_->parse(mecab_->lattice, utf8_, MECAB_ONE_BEST, boundaries_);
+    mecab_->readPath(mecab_->lattice, utf8_, text, lexicon_.get(), stretch.words, *scratch_);
+    stretch.giveRubies();
 }
 
 }  // namespace reading

@@ -1,5 +1,7 @@
 #include "mecab_parts.h"
 
+#include "compound_reading.h"
+#include "counter_reading.h"
 #include "dictionary_check.h"
 
 #include "morpheme_reading.h"
@@ -7,8 +9,14 @@
 #include "utf/code_points.h"
 #include "utf/text_position.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <stdexcept>
 #include <vector>
@@ -16,6 +24,60 @@
 namespace reading::detail {
 
 namespace {
+
+// The folder of a dictionary that MeCab could not open only for want of its dicrc, the
+// first file it reads: Open JTalk's NAIST-jdic is installed without one.
+std::optional<std::string> FolderWithoutDicrc(const std::string& reason) {
+    const std::string file = FileOf(reason);
+    constexpr std::string_view kDicrc = "/dicrc";
+    if (!reason.starts_with("no such file or directory") || !file.ends_with(kDicrc)) return std::nullopt;
+    std::string folder = file.substr(0, file.size() - kDicrc.size());
+    struct stat info {};
+    if (::stat((folder + "/sys.dic").c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return folder;
+}
+
+// A dictionary folder of the process's own that stands in for one without a dicrc while
+// MeCab opens it: a dicrc that says what MeCab must be told, and links to the
+// dictionary's files. MeCab maps the files when it opens them, so the stand-in can go
+// once it has.
+class StandIn {
+public:
+    explicit StandIn(const std::string& folder) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/mazeko-dictionary-XXXXXX";
+        if (!::mkdtemp(pattern.data())) return;
+        path_ = pattern;
+        char* real = ::realpath(folder.c_str(), nullptr);
+        if (!real) return;
+        const std::string target(real);
+        std::free(real);
+        if (DIR* dir = ::opendir(target.c_str())) {
+            while (const dirent* entry = ::readdir(dir)) {
+                const std::string name = entry->d_name;
+                if (name == "." || name == ".." || name == "dicrc") continue;
+                if (::symlink((target + '/' + name).c_str(), (path_ + '/' + name).c_str()) == 0) made_.push_back(name);
+            }
+            ::closedir(dir);
+        }
+        if (std::FILE* dicrc = std::fopen((path_ + "/dicrc").c_str(), "w")) {
+            std::fputs("bos-feature = BOS/EOS,*,*,*,*,*,*,*,*\n", dicrc);
+            if (std::fclose(dicrc) == 0) made_.push_back("dicrc");
+        }
+    }
+    ~StandIn() {
+        for (const std::string& name : made_) ::unlink((path_ + '/' + name).c_str());
+        if (!path_.empty()) ::rmdir(path_.c_str());
+    }
+    StandIn(const StandIn&) = delete;
+    StandIn& operator=(const StandIn&) = delete;
+    // Empty when it could not be made.
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::vector<std::string> made_;
+};
 
 // A sentence whose words every Japanese dictionary holds, to see how it lays them out.
 constexpr std::string_view kProbe = "日本の東京で漢字を読む";
@@ -47,13 +109,24 @@ bool SeparatesRuns(std::u16string_view text, std::size_t i) {
     return false;
 }
 
-MeCabParts::MeCabParts(const std::string& dictionaryFolder) : mecab(LoadedMeCabLibrary()) {
+mecab_model_t* MeCabParts::openModel(const std::string& dictionaryFolder) const {
     std::vector<std::string> arguments{"mazeko"};
     if (!dictionaryFolder.empty()) arguments.insert(arguments.end(), {"-d", dictionaryFolder});
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
-    model = mecab.model_new(int(argv.size()), argv.data());
-    if (!model) throw DiagnoseLoadFailure(dictionaryFolder, mecab.strerror(nullptr));
+    return mecab.model_new(int(argv.size()), argv.data());
+}
+
+MeCabParts::MeCabParts(const std::string& dictionaryFolder) : mecab(LoadedMeCabLibrary()) {
+    model = openModel(dictionaryFolder);
+    if (!model) {
+        const std::string error = mecab.strerror(nullptr) ? mecab.strerror(nullptr) : "";
+        if (const std::optional<std::string> folder = FolderWithoutDicrc(ReasonOf(error.c_str()))) {
+            const StandIn standIn(*folder);
+            if (!standIn.path().empty()) model = openModel(standIn.path());
+        }
+        if (!model) throw DiagnoseLoadFailure(dictionaryFolder, error.c_str());
+    }
     const mecab_dictionary_info_t* info = mecab.model_dictionary_info(model);
     const std::string file = SystemDictionaryFile(info);
     if (!info || !info->charset || !utf::IsUtf8Name(info->charset))
@@ -88,7 +161,7 @@ MeCabParts::~MeCabParts() {
 }
 
 void MeCabParts::parse(mecab_lattice_t* into, std::string_view utf8, int requestType,
-                       std::initializer_list<std::size_t> boundaries) const {
+                       std::span<const std::size_t> boundaries) const {
     mecab.lattice_set_request_type(into, requestType);
     mecab.lattice_set_sentence2(into, utf8.data(), utf8.size());
     for (const std::size_t boundary : boundaries)
@@ -110,9 +183,9 @@ std::optional<std::u16string> MeCabParts::dictionaryReading(const char* feature,
 
 // Works from the nodes' places in the sentence, not from MeCab's printed output, which
 // drops the blanks before a morpheme.
-void MeCabParts::pathWords(mecab_lattice_t* read, std::string_view utf8, std::u16string_view text,
-                           std::vector<Word>& words, std::u16string& katakana) const {
-    words.clear();
+template <typename OnMorpheme>
+void MeCabParts::forEachMorpheme(mecab_lattice_t* read, std::string_view utf8, std::u16string_view text,
+                                 OnMorpheme&& onMorpheme) const {
     std::size_t doneBytes = 0;  // of utf8
     std::size_t doneUnits = 0;  // of text
     for (const mecab_node_t* node = mecab.lattice_get_bos_node(read); node; node = node->next) {
@@ -123,14 +196,79 @@ void MeCabParts::pathWords(mecab_lattice_t* read, std::string_view utf8, std::u1
         const std::size_t length = Utf16Length(bytes);
         doneBytes = startByte + bytes.size();
         doneUnits = start + length;
-        Word& word = words.emplace_back(Word{start, length, {}});
         // Every kanji's UTF-8 starts with a byte of E3 or above.
-        if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE3; }))
-            continue;
-        if (!ContainsKanji(text.substr(start, length))) continue;
+        const bool kanji = std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE3; }) &&
+                           ContainsKanji(text.substr(start, length));
+        onMorpheme(node, start, length, kanji);
+    }
+}
+
+void MeCabParts::pathWords(mecab_lattice_t* read, std::string_view utf8, std::u16string_view text,
+                           std::vector<Word>& words, std::u16string& katakana) const {
+    words.clear();
+    forEachMorpheme(read, utf8, text, [&](const mecab_node_t* node, std::size_t start, std::size_t length, bool kanji) {
+        Word& word = words.emplace_back(Word{start, length, {}});
+        if (!kanji) return;
         if (std::optional<std::u16string> hiragana = dictionaryReading(node->feature, katakana))
             word.reading = std::move(*hiragana);
-    }
+    });
+}
+
+}  // namespace reading::detail
+
+namespace reading::detail {
+
+namespace {
+
+// Where a node's stretch begins in the lattice's own count, which takes in the blanks
+// before it.
+std::size_t LatticePlace(const mecab_node_t* node, std::string_view utf8) {
+    return std::size_t(node->surface - utf8.data()) - (node->rlength - node->length);
+}
+
+}  // namespace
+
+void MeCabParts::readPath(mecab_lattice_t* read, std::string_view utf8, std::u16string_view text,
+                          const Lexicon* lexicon, std::vector<Word>& words, PathScratch& scratch) const {
+    std::vector<Morpheme>& morphemes = scratch.morphemes;
+    std::vector<const mecab_node_t*>& nodes = scratch.nodes;
+    morphemes.clear();
+    nodes.clear();
+    bool anyKanji = false;
+    forEachMorpheme(read, utf8, text, [&](const mecab_node_t* node, std::size_t start, std::size_t length, bool kanji) {
+        Morpheme& morpheme = morphemes.emplace_back(Morpheme{start, length, {}});
+        nodes.push_back(node);
+        if (!node->feature) return;
+        anyKanji = anyKanji || kanji;
+        if (kanji) {
+            morpheme.entry = EntryOfFeatures(format, node->feature, scratch.katakana);
+            return;
+        }
+        std::vector<std::uint8_t>& known = scratch.partOfContext;
+        if (node->rcAttr >= known.size()) known.resize(std::size_t(node->rcAttr) + 1, 0);
+        if (!known[node->rcAttr]) {
+            const Entry entry = EntryOfFeatures(format, node->feature, scratch.katakana, false);
+            known[node->rcAttr] = std::uint8_t((1 + int(entry.part)) | (entry.attributive ? 0x80 : 0));
+        }
+        morpheme.entry.part = Part((known[node->rcAttr] & 0x7F) - 1);
+        morpheme.entry.attributive = (known[node->rcAttr] & 0x80) != 0;
+    });
+    if (anyKanji)
+        ChooseReadings(text, morphemes, [&](std::size_t index) {
+            std::vector<Entry> entries;
+            const mecab_node_t* const chosen = nodes[index];
+            for (const mecab_node_t* node = mecab.lattice_get_begin_nodes(read, LatticePlace(chosen, utf8)); node;
+                 node = node->bnext)
+                if (node->length == chosen->length && node->feature && node->stat == MECAB_NOR_NODE) {
+                    Entry entry = EntryOfFeatures(format, node->feature, scratch.katakana);
+                    if (!entry.reading.empty()) entries.push_back(std::move(entry));
+                }
+            return entries;
+        });
+    if (anyKanji && lexicon) ReadCompounds(text, morphemes, *lexicon);
+    words.clear();
+    for (Morpheme& morpheme : morphemes) words.push_back({morpheme.start, morpheme.length, std::move(morpheme.entry.reading)});
+    ReadNumbers(text, words);
 }
 
 }  // namespace reading::detail

@@ -6,6 +6,8 @@ namespace {
 
 bool IsDigit(char16_t u) { return (u >= u'0' && u <= u'9') || (u >= u'０' && u <= u'９'); }
 
+}  // namespace
+
 bool EndsAPhrase(std::u16string_view run, std::size_t i) {
     switch (run[i]) {
     case u'。': case u'！': case u'？': case u'、': case u'!': case u'?':
@@ -17,8 +19,6 @@ bool EndsAPhrase(std::u16string_view run, std::size_t i) {
         return false;
     }
 }
-
-}  // namespace
 
 std::size_t PhraseEnd(std::u16string_view run, std::size_t limit) {
     for (std::size_t cut = limit; cut > 0; --cut)

@@ -14,6 +14,10 @@ inline constexpr std::size_t kLongestRun = 8192;
 // near the end of a stretch are the ones that could change with the text after it.
 inline constexpr std::size_t kCutOverlap = 512;
 
+// A blank or punctuation at run[i], after which a run can be cut (a . or , between digits
+// is part of a number).
+bool EndsAPhrase(std::u16string_view run, std::size_t i);
+
 // Where a run longer than `limit` units can be cut without cutting a word: after the last
 // blank or punctuation within the limit (a . or , between digits is part of a number).
 // 0 when there is none.

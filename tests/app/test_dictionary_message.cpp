@@ -52,7 +52,7 @@ void DictionaryMessageTest::message_data() {
     QTest::newRow("another dictionary") << int(DictionaryError::Cause::Unsupported) << QByteArray("/d/sys.dic")
                                         << QByteArray("not in UTF-8 but in EUC-JP") << 0
                                         << "辞書 /d/sys.dic は漢字の読みに使えません（not in UTF-8 but in EUC-JP）。"
-                                           "使える辞書は IPADIC、UniDic です";
+                                           "使える辞書は IPADIC、NAIST-jdic、UniDic です";
 }
 
 void DictionaryMessageTest::message() {

@@ -63,6 +63,16 @@ void UndoInMemoIn(TForm1& form) {
     QTest::keyClick(form.Memo_In, Qt::Key_Z, Qt::ControlModifier);
 }
 
+// Memo_In holding `text`, 漢字をかなに from its context menu, as a user does it.
+void ReadKanji(TForm1& form, const QString& text, const QString& read) {
+    WriteMemoText(*form.Memo_In, text);
+    QMenu* menu = OpenContextMenu(*form.Memo_In);
+    QVERIFY(menu);
+    form.K1->trigger();
+    menu->close();
+    QTRY_COMPARE(ReadMemoText(*form.Memo_In), read);
+}
+
 QStringList Offered(const QMenu& menu) {
     QStringList readings;
     for (const QAction* item : menu.actions())
@@ -133,6 +143,13 @@ private slots:
     void follow_offByDefault_andButtonsStillOneStep();
     void kanjiToo_readsIntoOutputOnly();
     void kanjiToo_withoutDictionary_disabledNamingPackage();
+    void rechoice_forgetsOnLoadAndSwap_data();
+    void rechoice_forgetsOnLoadAndSwap();
+    void rechoice_typedReadingIsOneLine_data();
+    void rechoice_typedReadingIsOneLine();
+    void rechoice_mouseMeansTheCharacterUnderThePointer();
+    void rechoice_chosenReadingFirstForTheSameKanji();
+    void kanaItem_eachMenuItsOwn();
 
 private:
     std::unique_ptr<TForm1> form_;
@@ -692,9 +709,10 @@ void MainWindowTest::kanaItem_readsSelectionAsOneEdit() {
 
     const QPointer<QMenu> menu = OpenContextMenu(*f.Memo_In);
     QVERIFY(menu);
-    QCOMPARE(menu->actions().constLast(), f.K1);
+    QCOMPARE(menu->actions().constLast()->objectName(), QStringLiteral("K1-item"));
+    QCOMPARE(menu->actions().constLast()->text(), QStringLiteral("漢字をかなに(&K)"));
     QCOMPARE(f.K1->text(), QStringLiteral("漢字をかなに(&K)"));
-    QVERIFY(f.K1->isEnabled());
+    QVERIFY(menu->actions().constLast()->isEnabled());
     QTest::keyClick(menu, Qt::Key_K);  // the access key
     QTRY_COMPARE(ReadMemoText(*f.Memo_In), QStringLiteral("東京\r\n  にほんごをはなします。\r\nおおさかです"));
     QVERIFY(!menu || !menu->isVisible());
@@ -720,9 +738,9 @@ void MainWindowTest::kanaItem_disabledWithoutDictionary() {
     form_->setReadingDictionary(empty.path());
     QMenu* menu = OpenContextMenu(*form_->Memo_In);
     QVERIFY(menu);
-    QVERIFY(menu->actions().contains(form_->K1));
-    QVERIFY(!form_->K1->isEnabled());
-    QVERIFY2(form_->K1->toolTip().contains(QStringLiteral("mecab-ipadic-utf8")), qPrintable(form_->K1->toolTip()));
+    const QAction* item = Item(*menu, "K1-item");
+    QVERIFY(item && !item->isEnabled() && !form_->K1->isEnabled());
+    QVERIFY2(item->toolTip().contains(QStringLiteral("mecab-ipadic-utf8")), qPrintable(item->toolTip()));
     QVERIFY(menu->toolTipsVisible());
     menu->close();
     QVERIFY(errors_.isEmpty());
@@ -751,7 +769,7 @@ void MainWindowTest::rechoice_readWordOffersItsOtherReadings() {
     QAction* original = Item(*menu, "reading-original");
     QVERIFY(original && Item(*menu, "reading-input"));
     QCOMPARE(original->text(), QStringLiteral("今日"));
-    QCOMPARE(menu->actions().constLast(), f.K1);
+    QCOMPARE(menu->actions().constLast()->objectName(), QStringLiteral("K1-item"));
     Item(*menu, "reading-candidate", QStringLiteral("こんにち"))->trigger();
     menu->close();
     QTRY_COMPARE(ReadMemoText(*f.Memo_In), QStringLiteral("とうきょう\r\nこんにちははれ"));
@@ -786,12 +804,8 @@ void MainWindowTest::rechoice_readWordOffersItsOtherReadings() {
 // back.
 void MainWindowTest::rechoice_typingEndsTheMemory() {
     TForm1& f = *form_;
-    WriteMemoText(*f.Memo_In, QStringLiteral("今日は晴れ"));
-    QMenu* menu = OpenContextMenu(*f.Memo_In);
-    QVERIFY(menu);
-    f.K1->trigger();
-    menu->close();
-    QTRY_COMPARE(ReadMemoText(*f.Memo_In), QStringLiteral("きょうははれ"));
+    ReadKanji(f, QStringLiteral("今日は晴れ"), QStringLiteral("きょうははれ"));
+    QMenu* menu = nullptr;
 
     QTextCursor cursor = f.Memo_In->textCursor();
     cursor.setPosition(1);
@@ -997,6 +1011,128 @@ void MainWindowTest::kanjiToo_withoutDictionary_disabledNamingPackage() {
              qPrintable(f.CheckBox_Kanji->toolTip()));
     QCOMPARE(errors_.size(), 1);
     QCOMPARE(errors_.constFirst(), f.CheckBox_Kanji->toolTip());
+}
+
+// A load or a swap replaces the whole text: kana that stand where a read word stood are
+// not its reading, even the same kana at the same place; undone, the memory comes back.
+// (The new text differs, or there would be nothing to undo.)
+void MainWindowTest::rechoice_forgetsOnLoadAndSwap_data() {
+    QTest::addColumn<bool>("load");
+    QTest::newRow("load") << true;
+    QTest::newRow("swap") << false;
+}
+
+void MainWindowTest::rechoice_forgetsOnLoadAndSwap() {
+    QFETCH(bool, load);
+    TForm1& f = *form_;
+    ReadKanji(f, QStringLiteral("今日は晴れ"), QStringLiteral("きょうははれ"));
+    QMenu* menu = nullptr;
+    const QTemporaryDir dir;
+    if (load) {
+        const QString path = dir.filePath(QStringLiteral("same.txt"));
+        WriteBytes(path, QStringLiteral("きょうははれ。").toUtf8());
+        f.LoadIntoMemoIn(path);
+    } else {
+        WriteMemoText(*f.Memo_Out, QStringLiteral("きょうははれ。"));
+        f.Button_Exc->click();
+    }
+    QCOMPARE(ReadMemoText(*f.Memo_In), QStringLiteral("きょうははれ。"));
+    menu = MenuAt(*f.Memo_In, 1);
+    QVERIFY(menu);
+    QVERIFY(!Item(*menu, "reading-original"));
+    menu->close();
+    UndoInMemoIn(f);
+    menu = MenuAt(*f.Memo_In, 1);
+    QVERIFY(menu);
+    QVERIFY(Item(*menu, "reading-original"));
+    menu->close();
+    QVERIFY(errors_.isEmpty());
+}
+
+// A reading typed in one line goes in; one with a line break (pasted, shown as a blank)
+// or as long as the dialog's limit, where a longer one was cut, is refused, and said so.
+void MainWindowTest::rechoice_typedReadingIsOneLine_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");  // Memo_In's text; the same as before: refused
+    QTest::newRow("one line") << "けふ" << "けふは晴れ";
+    QTest::newRow("a line break") << "け\nふ" << "今日は晴れ";
+    QTest::newRow("a line separator") << QStringLiteral("け\u2028ふ") << "今日は晴れ";
+    QTest::newRow("at the limit") << QString(32767, u'あ') << "今日は晴れ";
+}
+
+void MainWindowTest::rechoice_typedReadingIsOneLine() {
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    TForm1& f = *form_;
+    f.setReadingAsker([&](const QString&, const QString&) -> std::optional<QString> { return typed; });
+    WriteMemoText(*f.Memo_In, QStringLiteral("今日は晴れ"));
+    QMenu* menu = MenuAt(*f.Memo_In, 0);
+    QVERIFY(menu);
+    Item(*menu, "reading-input")->trigger();
+    menu->close();
+    QTRY_VERIFY(ReadMemoText(*f.Memo_In) != QStringLiteral("今日は晴れ") || !errors_.isEmpty());
+    QCOMPARE(ReadMemoText(*f.Memo_In), expected);
+    QCOMPARE(errors_.size(), expected == QStringLiteral("今日は晴れ") ? 1 : 0);
+}
+
+// The mouse opens the menu for the word of the character under the pointer, not for the
+// word after the caret place nearest it: the right half of a word's last character.
+void MainWindowTest::rechoice_mouseMeansTheCharacterUnderThePointer() {
+    TForm1& f = *form_;
+    WriteMemoText(*f.Memo_In, QStringLiteral("東京大阪"));
+    QTextCursor cursor(f.Memo_In->document());
+    cursor.setPosition(1);
+    const QRect second = f.Memo_In->cursorRect(cursor);
+    cursor.setPosition(2);
+    const QRect third = f.Memo_In->cursorRect(cursor);
+    const QPoint point(second.left() + (third.left() - second.left()) * 3 / 4, second.center().y());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, f.Memo_In->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(f.Memo_In->viewport(), &event);
+    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QCOMPARE(Offered(*menu).value(0), QStringLiteral("とうきょう"));
+    menu->close();
+    // Past the end of the line there is no character, so no word.
+    const QPoint beyond(third.left() + 400, second.center().y());
+    QContextMenuEvent far(QContextMenuEvent::Mouse, beyond, f.Memo_In->viewport()->mapToGlobal(beyond));
+    QApplication::sendEvent(f.Memo_In->viewport(), &far);
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QVERIFY(Offered(*menu).isEmpty() && !Item(*menu, "reading-input"));
+    menu->close();
+}
+
+// What the user chose for a kanji word is offered first for the same kanji again.
+void MainWindowTest::rechoice_chosenReadingFirstForTheSameKanji() {
+    TForm1& f = *form_;
+    WriteMemoText(*f.Memo_In, QStringLiteral("今日は晴れ。今日も晴れ"));
+    QMenu* menu = MenuAt(*f.Memo_In, 0);
+    QVERIFY(menu);
+    QCOMPARE(Offered(*menu).value(0), QStringLiteral("きょう"));
+    Item(*menu, "reading-candidate", QStringLiteral("こんにち"))->trigger();
+    menu->close();
+    QTRY_COMPARE(ReadMemoText(*f.Memo_In), QStringLiteral("こんにちは晴れ。今日も晴れ"));
+    menu = MenuAt(*f.Memo_In, 10);  // in the second 今日
+    QVERIFY(menu);
+    QCOMPARE(Offered(*menu).value(0), QStringLiteral("こんにち"));
+    menu->close();
+    QVERIFY(errors_.isEmpty());
+}
+
+// Each menu has an item of its own for 漢字をかなに, gone with it: a screen reader that
+// learnt of the first menu's item finds the next menu's as well.
+void MainWindowTest::kanaItem_eachMenuItsOwn() {
+    QMenu* menu = OpenContextMenu(*form_->Memo_In);
+    QVERIFY(menu);
+    const QPointer<QAction> first = Item(*menu, "K1-item");
+    QVERIFY(first);
+    menu->close();
+    QTRY_VERIFY(!first);
+    menu = OpenContextMenu(*form_->Memo_In);
+    QVERIFY(menu);
+    const QAction* second = Item(*menu, "K1-item");
+    QVERIFY(second && second->text() == form_->K1->text() && second->isEnabled());
+    menu->close();
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -37,6 +37,11 @@ public:
         else
             memory.Changed(position, removed, int(added.size()), stands);
     }
+    // The whole text replaced by `text`, as a load or a swap does.
+    void load(const QString& text) {
+        edit(0, int(this->text().size()), text, false, true);
+        memory.Forget();
+    }
     // `from` replaced by `to` where it first stands, as choosing a reading does.
     void choose(const QString& from, const QString& to) {
         const int at = int(text().indexOf(from));
@@ -94,8 +99,8 @@ void ReadWordMemoryTest::follows_data() {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("shown");
     // A>B: chooses reading B for A; +N:X types X at N (+N+:X in the same undo step);
-    // -N:K deletes K characters at N; ~ before an edit tells it as the whole text's; undo,
-    // redo.
+    // -N:K deletes K characters at N; ~ before an edit tells it as the whole text's; =X
+    // replaces the whole text with X as a load does; undo, redo.
     QTest::newRow("a reading remembers its kanji") << "今日は晴れ" << "今日>きょう" << "[きょう|今日]は晴れ";
     QTest::newRow("words after an edit move with it")
         << "今日は晴れ" << "今日>きょう 晴れ>はれ +0:朝 -4:1" << "朝[きょう|今日][はれ|晴れ]";
@@ -124,6 +129,12 @@ void ReadWordMemoryTest::follows_data() {
         << "[きょう|今日]ははxれ、[とうきょう|東京]";
     QTest::newRow("told wide: typing between words moves those after")
         << "今日は晴れ" << "今日>きょう 晴れ>はれ ~+3:x ~-0:1" << "ょうxは[はれ|晴れ]";
+    QTest::newRow("a load forgets every word, even the same kana at the same place")
+        << "今日は晴れ" << "今日>きょう 晴れ>はれ =きょうははれ。" << "きょうははれ。";
+    QTest::newRow("undoing the load brings them back")
+        << "今日は晴れ" << "今日>きょう 晴れ>はれ =きょうははれ。 undo" << "[きょう|今日]は[はれ|晴れ]";
+    QTest::newRow("redoing it forgets them again")
+        << "今日は晴れ" << "今日>きょう 晴れ>はれ =きょうははれ。 undo redo" << "きょうははれ。";
     QTest::newRow("told wide: a repeated word is kept once")
         << "今日今日" << "今日>きょう 今日>きょう ~-0:3" << "[きょう|今日]";
 }
@@ -138,6 +149,8 @@ void ReadWordMemoryTest::follows() {
             area.undo();
         } else if (step == "redo") {
             area.redo();
+        } else if (step.startsWith('=')) {
+            area.load(step.mid(1));
         } else if (step.contains('>')) {
             area.choose(step.section('>', 0, 0), step.section('>', 1));
         } else {
@@ -160,24 +173,29 @@ void ReadWordMemoryTest::follows() {
 void ReadWordMemoryTest::at_data() {
     QTest::addColumn<int>("caret");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("holding");  // the word that holds the character at the caret
     // The area: きょう は はれ とうきょう (the last two adjacent), then an unread に.
-    QTest::newRow("before a word") << 0 << "きょう";
-    QTest::newRow("inside") << 2 << "きょう";
-    QTest::newRow("just after, kana follows") << 3 << "きょう";
-    QTest::newRow("between two adjacent words: the one after") << 6 << "とうきょう";
-    QTest::newRow("after the last") << 11 << "とうきょう";
-    QTest::newRow("beyond it") << 12 << "";
+    QTest::newRow("before a word") << 0 << "きょう" << "きょう";
+    QTest::newRow("inside") << 2 << "きょう" << "きょう";
+    QTest::newRow("just after, kana follows") << 3 << "きょう" << "";
+    QTest::newRow("between two adjacent words: the one after") << 6 << "とうきょう" << "とうきょう";
+    QTest::newRow("a word's last character") << 5 << "はれ" << "はれ";
+    QTest::newRow("after the last") << 11 << "とうきょう" << "";
+    QTest::newRow("beyond it") << 12 << "" << "";
 }
 
 void ReadWordMemoryTest::at() {
     QFETCH(int, caret);
     QFETCH(QString, expected);
+    QFETCH(QString, holding);
     ReadWordMemory memory;
     memory.Remember({0, u"きょう", u"今日"});
     memory.Remember({6, u"とうきょう", u"東京"});
     memory.Remember({4, u"はれ", u"晴れ"});
     const ReadWordMemory::Word* word = memory.At(caret);
     QCOMPARE(word ? Q(word->reading) : QString(), expected);
+    const ReadWordMemory::Word* held = memory.Holding(caret);
+    QCOMPARE(held ? Q(held->reading) : QString(), holding);
 }
 
 QTEST_GUILESS_MAIN(ReadWordMemoryTest)

@@ -830,7 +830,7 @@ void CliExecutableTest::kana_unsupportedDictionary_namesTheSupportedOnes() {
     QCOMPARE(r.exitCode, 1);
     QVERIFY(r.out.isEmpty());
     QCOMPARE(r.err.count('\n'), 1);
-    QVERIFY2(r.err.startsWith("mazeko-cli: ") && r.err.contains("the dictionaries supported are IPADIC, UniDic") &&
+    QVERIFY2(r.err.startsWith("mazeko-cli: ") && r.err.contains("the dictionaries supported are IPADIC, NAIST-jdic, UniDic") &&
                  r.err.contains(QFile::encodeName(dictionary)),
              r.err.constData());
 }

@@ -505,7 +505,7 @@ void FilterTest::failureLine_wordsEveryKind_data() {
     QTest::newRow("another dictionary")
         << std::make_exception_ptr(DictionaryError(DictionaryError::Cause::Unsupported, "/d/sys.dic", "not in UTF-8 but in EUC-JP"))
         << "kanji cannot be read as kana with the dictionary /d/sys.dic (not in UTF-8 but in EUC-JP); the dictionaries "
-           "supported are IPADIC, UniDic";
+           "supported are IPADIC, NAIST-jdic, UniDic";
 }
 
 void FilterTest::failureLine_wordsEveryKind() {

@@ -10,7 +10,7 @@ cd "$build"
 rm -f mazeko_*.deb
 cpack -G DEB > cpack.log 2>&1 || { cat cpack.log >&2; exit 1; }
 deb=$(ls mazeko_*.deb)
-dpkg-deb -f "$deb" Package Depends Recommends
+dpkg-deb -f "$deb" Package Depends Recommends Suggests
 # Readable on a fresh system, even with --no-install-recommends: a Japanese font is required.
 dpkg-deb -f "$deb" Depends | grep -qF 'fonts-noto-cjk | fonts-ipaexfont-gothic | fonts-japanese-gothic' ||
     { echo "the package does not depend on a Japanese font" >&2; exit 1; }
@@ -23,6 +23,7 @@ dpkg-deb -f "$deb" Recommends | grep -q 'mecab-ipadic-utf8' || { echo "the dicti
 dpkg-deb -f "$deb" Depends | grep -q 'libspeechd2' || { echo "libspeechd2 is not a dependency" >&2; exit 1; }
 dpkg-deb -f "$deb" Recommends | grep -q 'speech-dispatcher-espeak-ng' ||
     { echo "the Japanese voice is not recommended" >&2; exit 1; }
+dpkg-deb -f "$deb" Suggests | grep -q 'skkdic' || { echo "SKK's word list is not suggested" >&2; exit 1; }
 contents=$(dpkg-deb -c "$deb")
 for file in usr/bin/mazeko usr/bin/mazeko-cli usr/share/man/man1/mazeko-cli.1.gz usr/share/man/ja/man1/mazeko.1.gz \
             usr/share/applications/io.github.mazeko.Mazeko.desktop usr/share/metainfo/io.github.mazeko.Mazeko.metainfo.xml \

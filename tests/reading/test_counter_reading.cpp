@@ -84,10 +84,30 @@ void CounterReadingTest::readsNumbers_data() {
                                          << "じゅうしちにち、じゅうくにち";
     QTest::newRow("the first: undecidable") << "1|日:にち|と|一:いち|日:にち" << "1にちといちにち";
     QTest::newRow("the first after a month") << "一:いち|月:がつ|一:いち|日:にち" << "いちがつついたち";
+    QTest::newRow("the first after a month in digits") << "4|月:がつ|1|日:にち|に" << "4がつついたちに";
+    QTest::newRow("one day's whole length") << "一:いち|日:にち|中:ちゅう" << "いちにちじゅう";
     // People: one and two are ひとり, ふたり.
     QTest::newRow("one person") << "一:いち|人:にん" << "ひとり";
     QTest::newRow("two people in digits") << "2|人:にん|目:め" << "2りめ";
     QTest::newRow("eleven people") << "十:じゅう|一:いち|人:にん" << "じゅういちにん";
+    // Native counters take the native numbers to three.
+    QTest::newRow("one digit") << "一:いち|桁:けた" << "ひとけた";
+    QTest::newRow("three nights, all night long") << "三:さん|晩:ばん|と|一:いち|晩:ばん|中:ちゅう"
+                                                  << "みばんとひとばんじゅう";
+    QTest::newRow("ten digits, as a Sino-Japanese counter") << "十:じゅう|桁:けた" << "じゅっけた";
+    // 何 and 数 stand for a number not said.
+    QTest::newRow("how many centuries") << "何:なに|世紀:せいき" << "なんせいき";
+    QTest::newRow("how many people, one word") << "何人:なにびと|で" << "なんにんで";
+    QTest::newRow("anyone at all") << "何人:なにびと|たりとも" << "なにびとたりとも";
+    QTest::newRow("several minutes") << "数:すう|分:ぷん" << "すうふん";
+    QTest::newRow("several days") << "数:すう|日:にち" << "すうじつ";
+    QTest::newRow("several hundred people") << "数:すう|百:ひゃく|人:にん" << "すうひゃくにん";
+    QTest::newRow("a lap, a bird") << "一:いち|周:しゅう|、|一:ひと|羽:わ" << "いっしゅう、いちわ";
+    // A word of the dictionary for a number and its counter, where what follows counts.
+    QTest::newRow("each line") << "一行:いっこう|ごと" << "いちぎょうごと";
+    QTest::newRow("a party") << "一行:いっこう|は" << "いっこうは";
+    QTest::newRow("ten minutes each") << "十分:じゅうぶん|ずつ" << "じゅっぷんずつ";
+    QTest::newRow("enough") << "十分:じゅうぶん|に" << "じゅうぶんに";
     // A number in kanji is read whole, with its own sound changes.
     QTest::newRow("hundreds") << "三:さん|百:ひゃく|と|六:ろく|百:ひゃく" << "さんびゃくとろっぴゃく";
     QTest::newRow("thousands") << "三:さん|千:せん|と|八:はち|千:せん" << "さんぜんとはっせん";

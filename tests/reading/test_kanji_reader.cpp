@@ -9,7 +9,9 @@
 #include "dictionary_check.h"
 #include "mecab_library_loader.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,6 +23,12 @@
 
 using namespace test_support;
 
+namespace {
+
+std::vector<reading::LexiconFile> NoLexicons() { return {}; }
+
+}  // namespace
+
 class KanjiReaderTest : public QObject {
     Q_OBJECT
 
@@ -31,6 +39,10 @@ private slots:
     void longLine_readsAsShortLines();
     void dictionaryOfAnotherLayout_readThroughItsReadingField_data();
     void dictionaryOfAnotherLayout_readThroughItsReadingField();
+    void dictionaryWithoutDicrc_readAllTheSame();
+    void installedDictionaries_readByTheirNeighbours_data();
+    void installedDictionaries_readByTheirNeighbours();
+    void lexicon_readsACompoundTheDictionaryLacks();
     void userDictionary_takesEffect();
     void missingDictionary_namesThePackage();
     void damagedDictionary_isBrokenNotMissing_data();
@@ -44,7 +56,8 @@ private:
     std::unique_ptr<reading::KanjiReader> reader_;
 };
 
-void KanjiReaderTest::initTestCase() { reader_ = std::make_unique<reading::KanjiReader>(); }
+// The dictionary alone: the readings here do not depend on the word lists installed.
+void KanjiReaderTest::initTestCase() { reader_ = std::make_unique<reading::KanjiReader>(std::string(), NoLexicons()); }
 
 void KanjiReaderTest::reads_data() {
     QTest::addColumn<QString>("text");
@@ -74,6 +87,17 @@ void KanjiReaderTest::reads_data() {
         << QStringLiteral("葛󠄀飾区と神︀社と東京︀") << "かつしかくとじんじゃととうきょう";
     QTest::newRow("selector of a kanji without a reading") << QStringLiteral("彁︀と") << QStringLiteral("彁︀と");
     QTest::newRow("zero-width space between words") << QStringLiteral("東京​大阪") << QStringLiteral("とうきょう​おおさか");
+    // Readings the text gives: the base gives way to them, marks and all; nothing is
+    // read twice, and 《…》 after no kanji stays as written.
+    QTest::newRow("ruby with a bar and after kanji") << "｜小鳥遊《たかなし》さんは東京《とーきょー》へ"
+                                                     << "たかなしさんはとーきょーへ";
+    QTest::newRow("ruby in katakana, a base without kanji") << "魔法《マジック》と|ＡＩ《エーアイ》"
+                                                            << "マジックとエーアイ";
+    QTest::newRow("brackets after kana, kanji in brackets after kanji") << "これは《源氏》と古典《源氏》"
+                                                                       << "これは《げんじ》とこてん《げんじ》";
+    QTest::newRow("empty brackets, a bar alone") << "東京《》と｜大阪" << "とうきょう《》と｜おおさか";
+    QTest::newRow("ruby in a long line") << QStringLiteral("東京《とーきょー》").repeated(2000)
+                                         << QStringLiteral("とーきょー").repeated(2000);
     QTest::newRow("empty") << "" << "";
 }
 
@@ -147,6 +171,10 @@ void KanjiReaderTest::dictionaryOfAnotherLayout_readThroughItsReadingField_data(
                       "行っ,0,0,100,動詞,非自立可能,*,*,五段-カ行,連用形-促音便,イク,行く,行っ,イッ,行く,イク,和,*,*,*,*,"
                       "イッ,イク,イク,イク,*,*,0,\"C1,C2\",*\n")
         << QByteArray("名詞,普通名詞,一般,*,*,*") << "とうきょうへいった";
+    QTest::newRow("NAIST-jdic")
+        << QByteArray("東京,0,0,100,名詞,固有名詞,地域,一般,*,*,東京,トウキョウ,トーキョー,,\n"
+                      "行っ,0,0,100,動詞,自立,*,*,五段・カ行促音便,連用タ接続,行く,イッ,イッ,,\n")
+        << QByteArray("名詞,一般,*,*,*,*,*") << "とうきょうへいった";
     QTest::newRow("seven fields") << QByteArray("東京,0,0,100,名詞,地名,*,*,東京,トウキョウ,トウキョウ\n")
                                   << QByteArray("名詞,*,*,*,*,*,*") << "";
 }
@@ -168,8 +196,73 @@ void KanjiReaderTest::dictionaryOfAnotherLayout_readThroughItsReadingField() {
         }
         return;
     }
-    reading::KanjiReader reader(dictionary.toStdString());
+    reading::KanjiReader reader(dictionary.toStdString(), NoLexicons());
     QCOMPARE(Q(reader.Read(u"東京へ行った")), expected);
+}
+
+// Open JTalk's NAIST-jdic has no dicrc, without which MeCab opens nothing: the reader
+// opens it through a folder of its own, gone once MeCab has the files.
+void KanjiReaderTest::dictionaryWithoutDicrc_readAllTheSame() {
+    const QTemporaryDir folder;
+    const QString dictionary =
+        BuildDictionary(folder.path(), "東京,0,0,100,名詞,固有名詞,地域,一般,*,*,東京,トウキョウ,トーキョー,0/4,C1\n",
+                        "名詞,一般,*,*,*,*,*");
+    if (dictionary.isEmpty()) QSKIP("MeCab's indexer (mecab-utils) is not installed");
+    QVERIFY(QFile::remove(dictionary + QStringLiteral("/dicrc")));
+    const QTemporaryDir tmp;
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    const auto restore = qScopeGuard([&] { before.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", before); });
+    reading::KanjiReader reader(QFile::encodeName(dictionary).toStdString(), NoLexicons());
+    QCOMPARE(Q(reader.Read(u"東京へ")), QStringLiteral("とうきょうへ"));
+    QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    // A folder that holds no dictionary at all is still missing one.
+    QVERIFY(QFile::remove(dictionary + QStringLiteral("/sys.dic")));
+    QVERIFY_THROWS_EXCEPTION(reading::DictionaryError, reading::KanjiReader(QFile::encodeName(dictionary).toStdString()));
+}
+
+// Debian's dictionaries, where they are installed, by their folders: MeCab's default is
+// left alone. IPADIC and NAIST-jdic choose among their entries by the neighbours, UniDic
+// gives the reading a reader writes rather than the one said (ほんと, すうぷん, ころ, なん).
+void KanjiReaderTest::installedDictionaries_readByTheirNeighbours_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    const QString ipadic = qEnvironmentVariable("IPADIC_DICTIONARY", QStringLiteral("/var/lib/mecab/dic/ipadic-utf8"));
+    QTest::newRow("IPADIC") << ipadic << "二人の間には他の値を返す。次の行へ"
+                            << "ふたりのあいだにはほかのあたいをかえす。つぎのぎょうへ";
+    QTest::newRow("IPADIC, counters") << ipadic << "何世紀も前の4月1日、一桁の数"
+                                      << "なんせいきもまえの4がつついたち、ひとけたのかず";
+    QTest::newRow("NAIST-jdic") << "/var/lib/mecab/dic/naist-jdic" << "二人の間には机の上に" << "ふたりのあいだにはつくえのうえに";
+    QTest::newRow("NAIST-jdic of Open JTalk") << "/var/lib/mecab/dic/open-jtalk/naist-jdic" << "東京へ行った"
+                                              << "とうきょうへいった";
+    QTest::newRow("UniDic") << "/var/lib/mecab/dic/unidic" << "本当に数分で、1990年頃に何かが川の流れに"
+                            << "ほんとうにすうふんで、1990ねんごろになにかがかわのながれに";
+}
+
+void KanjiReaderTest::installedDictionaries_readByTheirNeighbours() {
+    QFETCH(QString, folder);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    if (!QFile::exists(folder + QStringLiteral("/sys.dic"))) QSKIP(qPrintable(folder + QStringLiteral(" is not installed")));
+    reading::KanjiReader reader(QFile::encodeName(folder).toStdString(), NoLexicons());
+    QCOMPARE(Q(reader.Read(U16(text))), expected);
+}
+
+// A word list in SKK's layout reads what the dictionary cannot (閾値) or cuts (同|梱); the
+// lists installed (skkdic's) are the reader's own unless it is told otherwise.
+void KanjiReaderTest::lexicon_readsACompoundTheDictionaryLacks() {
+    const QTemporaryDir folder;
+    const QString list = folder.filePath(QStringLiteral("SKK-JISYO.test"));
+    // EUC-JP for どうこん /同梱/ and しきいち /閾値/.
+    WriteBytes(list, QByteArray(";; okuri-nasi entries.\n"
+                                "\xa4\xc9\xa4\xa6\xa4\xb3\xa4\xf3 /\xc6\xb1\xba\xad/\n"
+                                "\xa4\xb7\xa4\xad\xa4\xa4\xa4\xc1 /\xef\xe7\xc3\xcd/\n"));
+    const std::u16string text = u"同梱の閾値";
+    QVERIFY(reader_->Read(text) != u"どうこんのしきいち");  // what the test stands on
+    reading::KanjiReader reader(std::string(), {{QFile::encodeName(list).toStdString()}});
+    QCOMPARE(Q(reader.Read(text)), QStringLiteral("どうこんのしきいち"));
+    QCOMPARE(reading::InstalledLexicons(), (std::vector<reading::LexiconFile>{{"/usr/share/skk/SKK-JISYO.L"}}));
 }
 
 // MeCab's rc file names the user dictionaries: a name IPADIC misreads is read as the
@@ -193,7 +286,7 @@ void KanjiReaderTest::userDictionary_takesEffect() {
     const QByteArray before = qgetenv("MECABRC");
     qputenv("MECABRC", QFile::encodeName(rc));
     const auto restore = qScopeGuard([&] { before.isNull() ? qunsetenv("MECABRC") : qputenv("MECABRC", before); });
-    reading::KanjiReader reader;
+    reading::KanjiReader reader(std::string(), NoLexicons());
     QCOMPARE(Q(reader.Read(u"小鳥遊さんと東京")), QStringLiteral("たかなしさんととうきょう"));
 }
 

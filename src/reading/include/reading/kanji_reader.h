@@ -13,13 +13,29 @@ namespace reading {
 
 namespace detail {
 struct MeCabParts;
+struct PathScratch;
+struct Stretch;
+class Lexicon;
 }
 
 // The Debian package that holds the dictionary the readings come from.
 inline constexpr std::string_view kDictionaryPackage = "mecab-ipadic-utf8";
 
 // The dictionaries whose readings the reader knows where to find, as users know them.
-inline constexpr std::array<std::string_view, 2> kSupportedDictionaries{"IPADIC", "UniDic"};
+inline constexpr std::array<std::string_view, 3> kSupportedDictionaries{"IPADIC", "NAIST-jdic", "UniDic"};
+
+// A list of words with their readings in SKK's layout (かじや /鍛冶屋/梶谷/), installed
+// from Debian beside MeCab's dictionary: a compound the dictionary lacks, or cuts in
+// pieces, is read whole where the list knows it (閾値 しきいち, 鍛冶屋 かじや). Used where
+// the user installed it, never copied.
+struct LexiconFile {
+    std::string file;
+    bool operator==(const LexiconFile&) const = default;
+};
+
+// The word lists of the packages installed (skkdic's SKK-JISYO.L), where Debian puts them:
+// what the reader uses unless it is told otherwise.
+std::vector<LexiconFile> InstalledLexicons();
 
 // MeCab could not load a UTF-8 dictionary the reader can use: what happened, not how to say
 // it (the window and the filter each word it); what() is a plain summary for debugging.
@@ -29,8 +45,8 @@ public:
         Missing,      // no dictionary (or no MeCab library) where MeCab looks: installing it helps
         Broken,       // a file of the dictionary is missing from it, empty, or not readable as one
         Unreadable,   // the system refuses a file (permission, memory, descriptors): errorNumber
-        Unsupported,  // a dictionary, but not a UTF-8 one whose words keep their readings where IPADIC
-                      // or UniDic keep theirs (kSupportedDictionaries)
+        Unsupported,  // a dictionary, but not a UTF-8 one whose words keep their readings where
+                      // one of kSupportedDictionaries keeps them
     };
 
     DictionaryError(Cause cause, std::string file, std::string detail, int errorNumber = 0);
@@ -69,6 +85,8 @@ public:
     // `dictionaryFolder` names one. The dictionary is recognised by the layout of its
     // words' features. Throws DictionaryError.
     explicit KanjiReader(const std::string& dictionaryFolder = {});
+    // With these word lists rather than those installed (none: the dictionary alone).
+    KanjiReader(const std::string& dictionaryFolder, const std::vector<LexiconFile>& lexicons);
     ~KanjiReader();
     KanjiReader(const KanjiReader&) = delete;
     KanjiReader& operator=(const KanjiReader&) = delete;
@@ -91,8 +109,7 @@ private:
     // to a word boundary that MeCab finds at least kCutOverlap before it. Only the first
     // kLongestRun units decide, so a text read in pieces is cut where it is read whole.
     std::size_t ReadLongRunHead(std::u16string_view run, std::u16string& out);
-    struct Stretch;
-    void analyse(Stretch& stretch);
+    void analyse(detail::Stretch& stretch);
     // The reading, word by word: each word read, or with `unread` holding kanji, is given
     // to onWord with its place in the text (or the run).
     template <typename OnWord>
@@ -103,8 +120,10 @@ private:
     void walkPiece(std::u16string_view piece, bool unread, OnWord&& onWord);
 
     std::unique_ptr<detail::MeCabParts> mecab_;
-    std::string utf8_;       // the stretch as MeCab takes it
-    std::u16string katakana_;  // room for a reading before it is hiragana
+    std::shared_ptr<const detail::Lexicon> lexicon_;  // empty when there is none
+    std::string utf8_;  // the stretch as MeCab takes it
+    std::vector<std::size_t> boundaries_;  // in utf8_, where words must start or end
+    std::unique_ptr<detail::PathScratch> scratch_;
 };
 
 }  // namespace reading

@@ -25,26 +25,39 @@ class WordReader {
 public:
     // The same dictionary as KanjiReader's; throws DictionaryError as it does.
     explicit WordReader(const std::string& dictionaryFolder = {}) : reader_(dictionaryFolder) {}
+    WordReader(const std::string& dictionaryFolder, const std::vector<LexiconFile>& lexicons)
+        : reader_(dictionaryFolder, lexicons) {}
 
     // The words KanjiReader::Read replaces, in order: WithReadings(text, Words(text)) is
     // what it gives.
     std::vector<Word> Words(std::u16string_view text) { return reader_.Words(text); }
 
     // The word holding kanji that KanjiReader finds at caret `position` when it reads the
-    // sentence around it (the one after the caret, else the one ending there); nothing
-    // where there is none. Such a word may have no reading.
-    std::optional<TextSpan> KanjiWordAt(std::u16string_view text, std::size_t position);
+    // sentence around it (the one after the caret, else the one ending there), or with
+    // `character`, the word that holds the character at `position`; nothing where there is
+    // none. Such a word may have no reading.
+    std::optional<TextSpan> KanjiWordAt(std::u16string_view text, std::size_t position, bool character = false);
 
-    // The readings of `word` as it stands in its sentence, each as the word would read
-    // (kana it holds stay as written; the rest in hiragana; default-ignorable characters
-    // go with the kanji), each once: the reading that the whole sentence gives first,
-    // numbers and counters read as KanjiReader reads them, then the dictionary's other
-    // entries for exactly that stretch, from the same field (by the rank of the best
-    // reading of the sentence that uses them); for a stretch that is no entry of the
-    // dictionary, the sentence's next-best readings of it instead, which cut it in other
-    // pieces. At most kMostReadings.
+    // A reading to offer for a word: the stretch of the text it replaces (the word, or a
+    // longer one that holds it) and what replaces it there, as the word would read (kana
+    // it holds stay as written; default-ignorable characters go with the kanji).
+    struct Candidate {
+        TextSpan span;
+        std::u16string reading;
+        bool operator==(const Candidate&) const = default;
+    };
+
+    // The readings of `word` as it stands in its sentence, the likeliest first, each once:
+    // the reading that the whole sentence gives it (KanjiReader's), the dictionary's other
+    // entries for exactly that stretch (by the rank of the best reading of the sentence
+    // that uses them), the readings its number and counter can have, then stretches that
+    // hold it: as the word lists read them (LexiconFile), and the word cut in two where it
+    // swallowed the ends of its neighbours (川中 of 最上川中流: かわ|なか cut as がわ|ちゅう).
+    // For a stretch that is no entry of the dictionary, the sentence's next-best readings
+    // of it come before the stretches. For a reading the text gives (ruby.h), that reading,
+    // then those of its base. At most kMostReadings.
     static constexpr std::size_t kMostReadings = 8;
-    std::vector<std::u16string> Readings(std::u16string_view text, TextSpan word);
+    std::vector<Candidate> Candidates(std::u16string_view text, TextSpan word);
 
 private:
     KanjiReader reader_;
