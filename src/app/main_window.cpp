@@ -13,6 +13,7 @@
 #include "memory_budget.h"
 #include "reading_menu.h"
 #include "speech_message.h"
+#include "tool_tip.h"
 #include "text_file_load.h"
 #include "text_file_save.h"
 #include "window_keys.h"
@@ -542,7 +543,8 @@ void TForm1::CheckBox_KanjiClick(bool checked) {
         CheckBox_Kanji->setChecked(false);
         CheckBox_Kanji->setEnabled(false);
         K2->setEnabled(false);
-        CheckBox_Kanji->setToolTip(DictionaryMessage(e));
+        CheckBox_Kanji->setToolTip(WrappingToolTip(DictionaryTip(e)));
+        CheckBox_Kanji->setAccessibleDescription(DictionaryTip(e));
         K2->setToolTip(CheckBox_Kanji->toolTip());
         throw;
     }
@@ -597,10 +599,10 @@ void TForm1::showSpeakerState() {
                            : QStringLiteral("下のテキストを声に出して読みます。選んだところだけでも読めます。キー: %1").arg(key);
     if (!available && speaker_.unavailableBecause()) tip = SpeechUnavailableText(*speaker_.unavailableBecause());
     Button_Speak->setEnabled(available);
-    Button_Speak->setToolTip(tip);
+    Button_Speak->setToolTip(WrappingToolTip(tip));
     Button_Speak->setAccessibleDescription(tip);
     R1->setEnabled(available);
-    R1->setToolTip(available ? QString() : tip);
+    R1->setToolTip(available ? QString() : WrappingToolTip(tip));
 }
 
 // An item of the menu's own, a copy of R1: the menu is deleted when it closes, and a
@@ -704,7 +706,7 @@ void TForm1::addK1(QMenu& menu) {
         K1->setToolTip(QString());
     } catch (const reading::DictionaryError& e) {
         K1->setEnabled(false);
-        K1->setToolTip(DictionaryMessage(e));
+        K1->setToolTip(WrappingToolTip(DictionaryTip(e)));
     }
     menu.addSeparator();
     auto* item = new QAction(K1->text(), &menu);

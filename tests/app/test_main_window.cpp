@@ -5,6 +5,7 @@
 #include "memo_text.h"
 #include "memory_budget.h"
 #include "test_support.h"
+#include "tool_tip.h"
 #include "window_layout.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -1010,7 +1012,22 @@ void MainWindowTest::kanjiToo_withoutDictionary_disabledNamingPackage() {
     QVERIFY2(f.CheckBox_Kanji->toolTip().contains(QStringLiteral("mecab-ipadic-utf8")),
              qPrintable(f.CheckBox_Kanji->toolTip()));
     QCOMPARE(errors_.size(), 1);
-    QCOMPARE(errors_.constFirst(), f.CheckBox_Kanji->toolTip());
+    // The box gives the reason too; the tooltip only what the window's language can say,
+    // and wraps within the window.
+    const QString tip = f.CheckBox_Kanji->accessibleDescription();
+    QVERIFY2(errors_.constFirst().startsWith(tip) && errors_.constFirst().size() > tip.size(),
+             qPrintable(errors_.constFirst()));
+    QVERIFY2(!tip.contains(u'（'), qPrintable(tip));
+    QCOMPARE(f.CheckBox_Kanji->toolTip(), WrappingToolTip(tip));
+    QToolTip::showText(f.CheckBox_Kanji->mapToGlobal(QPoint(2, 2)), f.CheckBox_Kanji->toolTip(), f.CheckBox_Kanji);
+    QWidget* shown = nullptr;
+    QTRY_VERIFY((shown = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible()) return w;
+        return static_cast<QWidget*>(nullptr);
+    }()));
+    QVERIFY2(shown->width() <= f.width(), qPrintable(QString::number(shown->width())));
+    QToolTip::hideText();
 }
 
 // A load or a swap replaces the whole text: kana that stand where a read word stood are

@@ -2,6 +2,7 @@
 #include "memo_edit.h"
 #include "speaker.h"
 #include "speech_connection.h"
+#include "tool_tip.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -214,7 +215,7 @@ void SpeakerTest::window_withoutDaemon_speakControlDisabledNamingPackage() {
     QTRY_VERIFY(!form.Button_Speak->isEnabled());
     const QString package = QString::fromUtf8(kVoicePackage.data(), qsizetype(kVoicePackage.size()));
     QVERIFY2(form.Button_Speak->toolTip().contains(package), qPrintable(form.Button_Speak->toolTip()));
-    QCOMPARE(form.Button_Speak->accessibleDescription(), form.Button_Speak->toolTip());
+    QCOMPARE(form.Button_Speak->toolTip(), WrappingToolTip(form.Button_Speak->accessibleDescription()));
     QCOMPARE(form.Button_Speak->text(), QStringLiteral("読み上げ"));
     QVERIFY(!form.R1->isEnabled());
     QCOMPARE(form.R1->toolTip(), form.Button_Speak->toolTip());
