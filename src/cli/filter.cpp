@@ -1,6 +1,7 @@
 #include "filter.h"
 
 #include "charset_hint.h"
+#include "lanes.h"
 #include "parallel_translation.h"
 
 #include "engine/scan_kernels.h"
@@ -27,6 +28,14 @@ namespace cli {
 namespace {
 
 using utf::View;
+
+// Threads for a regular file. Each holds the translation of its piece, so that the memory
+// is that of the pieces (kFilePieces in all) and more threads take smaller pieces: eight
+// of a quarter of a megabyte keep the filter under 16 MB, where more would have to take
+// pieces so small that the handing on of turns costs what they gain (bench/README.md).
+constexpr int kFileThreads = 8;
+constexpr qsizetype kFilePieces = 2 * 1024 * 1024;
+constexpr qsizetype kLargestFilePiece = 512 * 1024;
 
 QStringView View(const std::u16string& s) { return {s.data(), qsizetype(s.size())}; }
 
@@ -246,17 +255,21 @@ void Translate(Reader& reader, bool reverse, const QByteArray& inputCharset, Out
     // Readings need the text decoded, whatever its character set.
     if (utf8Input && charset::IsUtf8(output.charset()) && !kana) {
         // Pipes and terminals stay sequential: their text arrives as it is written.
-        if (options.parallelPieceSize > 0 && !atEnd && reader.start >= 0) {
+        const int threads = options.threads > 0 ? options.threads : UsableThreads(kFileThreads);
+        const qsizetype threadPiece = options.parallelPieceSize >= 0
+                                          ? options.parallelPieceSize
+                                          : std::min(kLargestFilePiece, kFilePieces / threads);
+        if (threadPiece > 0 && threads > 1 && !atEnd && reader.start >= 0) {
             // The text starts after the mark, where the descriptor stood before the head was
             // read, as cat reads on from there: an earlier reader may have taken part of the file.
             const qint64 textStart = reader.start + mark.length;
             struct stat info {};
-            if (::fstat(fd, &info) == 0 && qint64(info.st_size) - textStart >= 4 * qint64(options.parallelPieceSize)) {
+            if (::fstat(fd, &info) == 0 && qint64(info.st_size) - textStart >= 4 * qint64(threadPiece)) {
                 ParallelProgress progress;
                 progress.origin = reader.start;
                 progress.reached = textStart;
                 try {
-                    TranslateInParallel(fd, name, reverse, kernel, options.parallelPieceSize, sink, progress,
+                    TranslateInParallel(fd, name, reverse, kernel, threadPiece, threads, sink, progress,
                                         options.system);
                 } catch (...) {
                     LeaveAt(fd, progress.reached);

@@ -89,14 +89,14 @@ private slots:
     void longInput_matchesWholeText();
     void randomBytes_anyPieceSize_matchWholeText_data();
     void randomBytes_anyPieceSize_matchWholeText();
-    void twoThreads_matchOneThread_data();
-    void twoThreads_matchOneThread();
-    void twoThreads_outputFailure_endsTheWriting();
-    void twoThreads_longStretchesWithoutAscii();
-    void twoThreads_noSecondThread_goesOnOnOne_data();
-    void twoThreads_noSecondThread_goesOnOnOne();
-    void twoThreads_fileChangedUnderThem_data();
-    void twoThreads_fileChangedUnderThem();
+    void threads_matchOneThread_data();
+    void threads_matchOneThread();
+    void threads_outputFailure_endsTheWriting();
+    void threads_longStretchesWithoutAscii();
+    void threads_notAllToBeHad_goOnWithThoseThereAre_data();
+    void threads_notAllToBeHad_goOnWithThoseThereAre();
+    void threads_fileChangedUnderThem_data();
+    void threads_fileChangedUnderThem();
     void converterOpen_withoutDescriptors_isThatInputsFailure();
     void failureLine_wordsEveryKind_data();
     void failureLine_wordsEveryKind();
@@ -234,22 +234,26 @@ void FilterTest::randomBytes_anyPieceSize_matchWholeText() {
     }
 }
 
-void FilterTest::twoThreads_matchOneThread_data() {
+void FilterTest::threads_matchOneThread_data() {
     QTest::addColumn<QByteArray>("mark");
     QTest::addColumn<QList<QByteArray>>("alphabet");
+    QTest::addColumn<int>("threads");
     const QList<QByteArray> mixed = {"a", "\n", " ", "か", "き", "ゃ", "ば", "ッ", "ー", "漢", "😀", "é", "バ", "ァ"};
-    QTest::newRow("mixed text") << QByteArray() << mixed;
-    QTest::newRow("after the utf-8 mark") << QByteArray("\xEF\xBB\xBF") << mixed;
+    QTest::newRow("mixed text") << QByteArray() << mixed << 2;
+    QTest::newRow("mixed text, five threads") << QByteArray() << mixed << 5;
+    QTest::newRow("after the utf-8 mark") << QByteArray("\xEF\xBB\xBF") << mixed << 3;
     // Pieces with no ASCII byte to cut after go on one thread.
-    QTest::newRow("long stretches without ascii") << QByteArray() << QList<QByteArray>{"か", "ゃ", "ば", "漢", "ー", "ば"};
-    QTest::newRow("invalid bytes") << QByteArray() << (mixed + QList<QByteArray>{"\xFF", "\xE3\x81"});
+    QTest::newRow("long stretches without ascii")
+        << QByteArray() << QList<QByteArray>{"か", "ゃ", "ば", "漢", "ー", "ば"} << 4;
+    QTest::newRow("invalid bytes") << QByteArray() << (mixed + QList<QByteArray>{"\xFF", "\xE3\x81"}) << 3;
 }
 
-// A regular file on two threads, cut at pieces of a few bytes so that every kind of
+// A regular file on several threads, cut at pieces of a few bytes so that every kind of
 // boundary occurs: the same bytes and the same error as on one thread.
-void FilterTest::twoThreads_matchOneThread() {
+void FilterTest::threads_matchOneThread() {
     QFETCH(QByteArray, mark);
     QFETCH(QList<QByteArray>, alphabet);
+    QFETCH(int, threads);
     QRandomGenerator rng(2026);
     for (int round = 0; round < 300; ++round) {
         QByteArray content = mark;
@@ -260,6 +264,7 @@ void FilterTest::twoThreads_matchOneThread() {
         one.parallelPieceSize = 0;
         cli::StreamOptions two;
         two.parallelPieceSize = rng.bounded(8, 40);
+        two.threads = threads;
         const Translated expected = TranslateFileWith(content, reverse, "UTF-8", one);
         const Translated actual = TranslateFileWith(content, reverse, "UTF-8", two);
         const QByteArray where = content.toHex(' ') + (reverse ? " (reverse)" : " (forward)");
@@ -270,7 +275,7 @@ void FilterTest::twoThreads_matchOneThread() {
 
 // Pieces of 8 KiB over stretches of kana up to 18 KB long: where a piece starts is found
 // by reading back further than one step, or not at all (a window without ASCII).
-void FilterTest::twoThreads_longStretchesWithoutAscii() {
+void FilterTest::threads_longStretchesWithoutAscii() {
     QRandomGenerator rng(19);
     for (int round = 0; round < 20; ++round) {
         QByteArray content;
@@ -285,6 +290,7 @@ void FilterTest::twoThreads_longStretchesWithoutAscii() {
         one.parallelPieceSize = 0;
         cli::StreamOptions two;
         two.parallelPieceSize = 8 * 1024;
+        two.threads = 3;
         const Translated expected = TranslateFileWith(content, reverse, "UTF-8", one);
         const Translated actual = TranslateFileWith(content, reverse, "UTF-8", two);
         QVERIFY(expected.error.isEmpty());
@@ -296,7 +302,7 @@ void FilterTest::twoThreads_longStretchesWithoutAscii() {
 // The output fails at its k-th write, whichever thread makes it: the failure comes back
 // as the output's, nothing is written after it, and what came before is the translation's
 // start.
-void FilterTest::twoThreads_outputFailure_endsTheWriting() {
+void FilterTest::threads_outputFailure_endsTheWriting() {
     class FailingSink : public cli::Sink {
     public:
         explicit FailingSink(int failAt) : failAt_(failAt) {}
@@ -321,6 +327,7 @@ void FilterTest::twoThreads_outputFailure_endsTheWriting() {
     file.flush();
     cli::StreamOptions options;
     options.parallelPieceSize = 64;
+    options.threads = 3;
     const QByteArray whole = TranslateFileWith(content, false, "UTF-8", options).bytes;
     for (int failAt = 1; failAt <= 12; ++failAt) {
         const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY);
@@ -338,46 +345,52 @@ void FilterTest::twoThreads_outputFailure_endsTheWriting() {
     }
 }
 
-void FilterTest::twoThreads_noSecondThread_goesOnOnOne_data() {
+void FilterTest::threads_notAllToBeHad_goOnWithThoseThereAre_data() {
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("started");  // of the three asked for
     QByteArray text;
     for (int i = 0; text.size() < 2000; ++i) text += i % 2 ? "かきくけこ\n" : "abc\n";
-    QTest::newRow("text") << text;
-    QTest::newRow("after the mark, to an invalid byte") << "\xEF\xBB\xBF" + text + "\xFF" + text;
+    QTest::newRow("none: one thread") << text << 0;
+    QTest::newRow("none, after the mark, to an invalid byte") << "\xEF\xBB\xBF" + text + "\xFF" + text << 0;
+    QTest::newRow("one of three") << text << 1;
+    QTest::newRow("two of three, to an invalid byte") << text + "\xFF" + text << 2;
 }
 
 // A thread starter that fails as std::thread does under a process limit: the input goes on
-// one thread, the same bytes and the same error (its offset counted from the same start).
-void FilterTest::twoThreads_noSecondThread_goesOnOnOne() {
+// the threads that could be had, or on one, the same bytes and the same error (its offset
+// counted from the same start); no thread is asked for after one was refused.
+void FilterTest::threads_notAllToBeHad_goOnWithThoseThereAre() {
     QFETCH(QByteArray, content);
+    QFETCH(int, started);
     cli::StreamOptions one;
     one.parallelPieceSize = 0;
-    cli::StreamOptions two;
-    two.parallelPieceSize = 64;
+    cli::StreamOptions some;
+    some.parallelPieceSize = 64;
+    some.threads = 4;
     int asked = 0;
-    two.system.startThread = [&asked](std::function<void()>) -> std::thread {
-        ++asked;
-        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    some.system.startThread = [&](std::function<void()> job) -> std::thread {
+        if (++asked > started) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(job));
     };
     const Translated expected = TranslateFileWith(content, false, "UTF-8", one);
-    const Translated actual = TranslateFileWith(content, false, "UTF-8", two);
-    QCOMPARE(asked, 1);
+    const Translated actual = TranslateFileWith(content, false, "UTF-8", some);
+    QCOMPARE(asked, started + 1);
     QVERIFY(actual.bytes == expected.bytes);
     QCOMPARE(actual.error, expected.error);
 }
 
-// The file changes as the two threads read it. "boundaries": the second thread sees other
-// bytes than the first around their common cut (its view is all ASCII); "rewritten": the
+// The file changes as the threads read it. "boundaries": the other threads see other
+// bytes than the first around their cuts (their view is all ASCII); "rewritten": the
 // same length, other bytes, another modification time; "appended": it grows, which the run
 // reads on into as one thread would. Each change is made once, before any byte is read.
-void FilterTest::twoThreads_fileChangedUnderThem_data() {
+void FilterTest::threads_fileChangedUnderThem_data() {
     QTest::addColumn<QString>("change");
     QTest::newRow("boundaries read differently") << "boundaries";
     QTest::newRow("rewritten in place") << "rewritten";
     QTest::newRow("appended to") << "appended";
 }
 
-void FilterTest::twoThreads_fileChangedUnderThem() {
+void FilterTest::threads_fileChangedUnderThem() {
     QFETCH(QString, change);
     // Lines of 13 bytes in windows of 64: the first piece ends after its 4th line.
     const QByteArray content = QByteArray("かきくけ\n").repeated(50);
@@ -395,6 +408,7 @@ void FilterTest::twoThreads_fileChangedUnderThem() {
     std::once_flag once;
     cli::StreamOptions options;
     options.parallelPieceSize = 64;
+    options.threads = 3;
     options.system.pread = [&](int from, char* buffer, std::size_t size, off_t offset) -> ssize_t {
         std::call_once(once, [&] {
             if (change == "rewritten") {
@@ -426,7 +440,7 @@ void FilterTest::twoThreads_fileChangedUnderThem() {
         return;
     }
     QCOMPARE(error, QStringLiteral("in: the file changed while it was read"));
-    // Nothing after the last piece both threads agreed on.
+    // Nothing after the last piece the threads agreed on.
     const QByteArray agreed = change == "boundaries" ? content.left(content.lastIndexOf('\n', 63) + 1) : QByteArray();
     QVERIFY(sink.bytes_ == TranslateFile(agreed, false, "UTF-8"));
 }

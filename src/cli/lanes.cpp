@@ -1,0 +1,97 @@
+#include "lanes.h"
+
+#include "files/interrupt_cleanup.h"
+
+#include <algorithm>
+#include <csignal>
+#include <new>
+#include <sched.h>
+#include <system_error>
+
+namespace cli {
+
+int UsableThreads(int most) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int processors = ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    return std::clamp(processors, 1, std::max(most, 1));
+}
+
+bool Turns::Await(std::int64_t k, int lane) {
+    std::unique_lock lock(mutex_);
+    waiting_[std::size_t(lane)].wait(lock, [&] { return over_ || next_ == k; });
+    return !over_;
+}
+
+bool Turns::Over() {
+    std::lock_guard lock(mutex_);
+    return over_;
+}
+
+void Turns::Pass(int lane) {
+    {
+        std::lock_guard lock(mutex_);
+        ++next_;
+    }
+    waiting_[std::size_t(lane)].notify_all();
+}
+
+void Turns::End() {
+    {
+        std::lock_guard lock(mutex_);
+        over_ = true;
+    }
+    for (std::condition_variable& lane : waiting_) lane.notify_all();
+}
+
+Crew::Crew(const ParallelSystem& system, int wanted, std::function<void(int lane, int lanes)> job)
+    : job_(std::move(job)), failures_(std::size_t(std::max(wanted, 1))) {
+    threads_.reserve(failures_.size() - 1);
+    files::interrupt_cleanup::SignalsHeld held;
+    for (int lane = 1; lane < wanted; ++lane) {
+        std::function<void()> body = [this, lane] {
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            ::pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
+            int lanes = 0;
+            {
+                std::unique_lock lock(mutex_);
+                ready_.wait(lock, [&] { return started_; });
+                lanes = this->lanes();
+            }
+            try {
+                job_(lane, lanes);
+            } catch (...) {
+                failures_[std::size_t(lane)] = std::current_exception();
+            }
+        };
+        try {
+            threads_.push_back(system.startThread ? system.startThread(std::move(body)) : std::thread(std::move(body)));
+        } catch (const std::system_error&) {
+            break;  // fewer lanes: a process limit is not the user's fault
+        } catch (const std::bad_alloc&) {
+            break;
+        }
+    }
+    {
+        std::lock_guard lock(mutex_);
+        started_ = true;
+    }
+    ready_.notify_all();
+}
+
+Crew::~Crew() { joinAll(); }
+
+void Crew::joinAll() {
+    for (std::thread& thread : threads_)
+        if (thread.joinable()) thread.join();
+}
+
+void Crew::Join() {
+    joinAll();
+    for (const std::exception_ptr& failure : failures_)
+        if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace cli

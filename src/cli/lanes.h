@@ -1,0 +1,76 @@
+#pragma once
+
+#include "filter.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// What the filter's threads share: how many to start, the threads themselves, and the
+// order in which they write.
+namespace cli {
+
+// How many threads a translation of one input may use: the processors this process may
+// run on (its affinity, as taskset or a container sets it), at most `most`.
+int UsableThreads(int most);
+
+// Whose turn it is to write: the parts of a run (numbered from 0) are written in order,
+// whichever thread made them, and once the run is over (its end, a part that cannot be
+// made, a failure) no other part is. Each lane waits on its own condition, so that a pass
+// wakes only the lane whose part is next.
+class Turns {
+public:
+    explicit Turns(int lanes) : waiting_(std::size_t(std::max(lanes, 1))) {}
+    // Waits, on `lane`, for part k's turn; false when the run ended before it.
+    bool Await(std::int64_t k, int lane);
+    bool Over();
+    // The next part is `lane`'s.
+    void Pass(int lane);
+    void End();
+
+private:
+    std::mutex mutex_;
+    std::vector<std::condition_variable> waiting_;  // by lane
+    std::int64_t next_ = 0;
+    bool over_ = false;
+};
+
+// Threads beside the calling one, each running `job(lane, lanes)` once: lane 0 is the
+// caller's, lanes 1 .. lanes - 1 the threads', `lanes` how many could be had (a process or
+// container limit may allow fewer than asked for, or none). A job's exception comes back
+// to Join; without Join (another exception is on its way out) it is dropped, but every
+// thread still ends before what the jobs use does.
+class Crew {
+public:
+    // Starts up to `wanted` - 1 threads. Each is started with the cleanup's signals
+    // blocked, which it inherits: they must reach the main thread, whose handler removes the
+    // temporary file that the main thread owns. All but SIGPIPE: these threads write too,
+    // and a write of theirs to a closed pipe must end the program as the main thread's
+    // does, not come back as EPIPE.
+    Crew(const ParallelSystem& system, int wanted, std::function<void(int lane, int lanes)> job);
+    ~Crew();
+    Crew(const Crew&) = delete;
+    Crew& operator=(const Crew&) = delete;
+
+    // The caller's lane and the threads': at least 1.
+    int lanes() const { return int(threads_.size()) + 1; }
+    // Waits for every thread; rethrows the failure of the lowest lane that failed.
+    void Join();
+
+private:
+    void joinAll();
+
+    std::function<void(int, int)> job_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    bool started_ = false;  // every thread that could be had is; lanes() is final
+    std::vector<std::exception_ptr> failures_;  // by lane; each written by its thread
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace cli
