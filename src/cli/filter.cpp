@@ -3,6 +3,8 @@
 #include "charset_hint.h"
 #include "lanes.h"
 #include "parallel_translation.h"
+#include "pipe_size.h"
+#include "read_ahead.h"
 
 #include "engine/scan_kernels.h"
 #include "engine/stream_translator.h"
@@ -34,8 +36,15 @@ using utf::View;
 // of a quarter of a megabyte keep the filter under 16 MB, where more would have to take
 // pieces so small that the handing on of turns costs what they gain (bench/README.md).
 constexpr int kFileThreads = 8;
+// Into a pipe, whose reader takes each write in turn, more threads than these only wait
+// on one another (bench/README.md).
+constexpr int kFileThreadsToPipe = 4;
 constexpr qsizetype kFilePieces = 2 * 1024 * 1024;
 constexpr qsizetype kLargestFilePiece = 512 * 1024;
+// Threads for a pipe or a terminal: one reads ahead and the others translate; more than
+// two translating threads keep up with no pipe, which the kernel fills one copy at a time.
+constexpr int kPipeThreads = 3;
+constexpr qsizetype kPipeChunk = 256 * 1024;
 
 QStringView View(const std::u16string& s) { return {s.data(), qsizetype(s.size())}; }
 
@@ -231,6 +240,38 @@ void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray
 
 namespace {
 
+// A regular file of several pieces, from just after its mark on, on as many threads as
+// pay; false, having read nothing more, for a file too short or a machine of one core.
+bool TranslateFileOnThreads(Reader& reader, bool reverse, qint64 markLength, const engine::ScanKernel& kernel,
+                            Sink& sink, const StreamOptions& options) {
+    const int threads =
+        options.threads > 0 ? options.threads : UsableThreads(options.pipeOutput ? kFileThreadsToPipe : kFileThreads);
+    const qsizetype piece = options.parallelPieceSize >= 0 ? options.parallelPieceSize
+                                                           : std::min(kLargestFilePiece, kFilePieces / threads);
+    // The text starts after the mark, where the descriptor stood before the head was
+    // read, as cat reads on from there: an earlier reader may have taken part of the file.
+    const qint64 textStart = reader.start + markLength;
+    struct stat info {};
+    if (piece <= 0 || threads < 2 || ::fstat(reader.fd, &info) != 0 ||
+        qint64(info.st_size) - textStart < 4 * qint64(piece))
+        return false;
+    ParallelProgress progress;
+    progress.origin = reader.start;
+    progress.reached = textStart;
+    try {
+        TranslateInParallel(reader.fd, reader.name, reverse, kernel, piece, threads, sink, progress, options.system);
+    } catch (...) {
+        LeaveAt(reader.fd, progress.reached);
+        throw;
+    }
+    // Left at the end of what was read, as a sequential read would leave it.
+    LeaveAt(reader.fd, progress.reached);
+    if (!progress.finished)
+        TranslateUtf8(reader, reverse, QByteArray(), progress.reached - progress.origin, false, sink,
+                      options.pieceSize, kernel);
+    return true;
+}
+
 void Translate(Reader& reader, bool reverse, const QByteArray& inputCharset, Output& output,
                const StreamOptions& options) {
     const int fd = reader.fd;
@@ -254,35 +295,18 @@ void Translate(Reader& reader, bool reverse, const QByteArray& inputCharset, Out
     reading::KanjiReader* const kana = reverse ? nullptr : options.kana;
     // Readings need the text decoded, whatever its character set.
     if (utf8Input && charset::IsUtf8(output.charset()) && !kana) {
-        // Pipes and terminals stay sequential: their text arrives as it is written.
-        const int threads = options.threads > 0 ? options.threads : UsableThreads(kFileThreads);
-        const qsizetype threadPiece = options.parallelPieceSize >= 0
-                                          ? options.parallelPieceSize
-                                          : std::min(kLargestFilePiece, kFilePieces / threads);
-        if (threadPiece > 0 && threads > 1 && !atEnd && reader.start >= 0) {
-            // The text starts after the mark, where the descriptor stood before the head was
-            // read, as cat reads on from there: an earlier reader may have taken part of the file.
-            const qint64 textStart = reader.start + mark.length;
-            struct stat info {};
-            if (::fstat(fd, &info) == 0 && qint64(info.st_size) - textStart >= 4 * qint64(threadPiece)) {
-                ParallelProgress progress;
-                progress.origin = reader.start;
-                progress.reached = textStart;
-                try {
-                    TranslateInParallel(fd, name, reverse, kernel, threadPiece, threads, sink, progress,
-                                        options.system);
-                } catch (...) {
-                    LeaveAt(fd, progress.reached);
-                    throw;
-                }
-                // Left at the end of what was read, as a sequential read would leave it.
-                LeaveAt(fd, progress.reached);
-                if (progress.finished) return;
-                return TranslateUtf8(reader, reverse, QByteArray(), progress.reached - progress.origin, false, sink,
-                                     pieceSize, kernel);
-            }
+        const QByteArray text = head.sliced(mark.length);
+        if (!atEnd && reader.start >= 0 && TranslateFileOnThreads(reader, reverse, mark.length, kernel, sink, options))
+            return;
+        if (!atEnd && reader.start < 0 && options.parallelPieceSize != 0) {
+            const int threads = options.threads > 0 ? options.threads : UsableThreads(kPipeThreads);
+            const qsizetype chunk = options.parallelPieceSize > 0 ? options.parallelPieceSize : kPipeChunk;
+            const auto read = [&reader](char* buffer, qsizetype size) { return reader.Read(buffer, size); };
+            if (TranslateReadAhead(fd, read, name, reverse, kernel, text, mark.length, chunk, threads, sink,
+                                   options.system))
+                return;
         }
-        return TranslateUtf8(reader, reverse, head.sliced(mark.length), mark.length, atEnd, sink, pieceSize, kernel);
+        return TranslateUtf8(reader, reverse, text, mark.length, atEnd, sink, pieceSize, kernel);
     }
 
     DecodingTranslator translator(charset::StreamDecoder(mark.charset, mark.encoding, mark.length), reverse, kernel,
@@ -305,6 +329,8 @@ void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray
     // else keeps its start as it is read.
     struct stat info {};
     const off_t start = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? ::lseek(fd, 0, SEEK_CUR) : off_t(-1);
+    // A pipe read a megabyte at a time keeps its writer from waiting on every 64 KiB.
+    if (start < 0) EnlargePipe(fd);
     HeldBytes held;
     Reader reader(fd, name, qint64(start), start < 0 ? &held : nullptr);
     try {

@@ -76,13 +76,16 @@ struct ParallelSystem {
 struct StreamOptions {
     qsizetype pieceSize = 64 * 1024;                  // how much is read at a time
     const engine::ScanKernel* kernel = nullptr;  // scan path; nullptr: the active one
-    // A regular UTF-8 file of at least four such pieces is translated on several threads;
-    // 0: never; -1: as suits the number of threads (smaller for more, as each holds one).
+    // A regular UTF-8 file of at least four such pieces is translated on several threads,
+    // and UTF-8 from a pipe or a terminal read ahead in chunks of up to this size; 0: never;
+    // -1: as suits the number of threads (smaller pieces for more, as each holds one).
     qsizetype parallelPieceSize = -1;
-    // How many threads an input may take; 0: as many as pay on this machine.
-    int threads = 0;
     // Reads the kanji as kana, a line at a time, before a forward translation; nullptr: none.
     reading::KanjiReader* kana = nullptr;
+    // How many threads an input may take; 0: as many as pay on this machine.
+    int threads = 0;
+    // The output is a pipe, which takes a translation no faster than a few threads make it.
+    bool pipeOutput = false;
     ParallelSystem system = {};
 };
 

@@ -17,6 +17,12 @@ int UsableThreads(int most) {
     return std::clamp(processors, 1, std::max(most, 1));
 }
 
+void WriteInSlices(Sink& sink, QByteArrayView bytes) {
+    // As much as cat and most readers take at once.
+    constexpr qsizetype kSlice = 128 * 1024;
+    for (qsizetype at = 0; at < bytes.size(); at += kSlice) sink.Write(bytes.sliced(at, std::min(kSlice, bytes.size() - at)));
+}
+
 bool Turns::Await(std::int64_t k, int lane) {
     std::unique_lock lock(mutex_);
     waiting_[std::size_t(lane)].wait(lock, [&] { return over_ || next_ == k; });

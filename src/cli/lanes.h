@@ -19,6 +19,11 @@ namespace cli {
 // run on (its affinity, as taskset or a container sets it), at most `most`.
 int UsableThreads(int most);
 
+// Writes `bytes` a slice at a time: the reader of a pipe, woken at each write, then
+// takes each slice while it is still in the cache, where a write of a whole piece
+// would keep it waiting till the end of the piece.
+void WriteInSlices(Sink& sink, QByteArrayView bytes);
+
 // Whose turn it is to write: the parts of a run (numbered from 0) are written in order,
 // whichever thread made them, and once the run is over (its end, a part that cannot be
 // made, a failure) no other part is. Each lane waits on its own condition, so that a pass

@@ -173,7 +173,7 @@ void Deliver(const Run& run, const Piece& piece) {
     ParallelProgress& progress = run.progress;
     if (piece.start != progress.reached || !KeptBy(run.before, StateOf(run.fd)))
         throw files::Error(files::Access::Read, run.name, files::Cause::Changed);
-    run.sink.Write(QByteArrayView(piece.output.data(), piece.output.size()));
+    WriteInSlices(run.sink, QByteArrayView(piece.output.data(), piece.output.size()));
     if (piece.invalidAt) {
         progress.reached = *piece.invalidAt;
         throw UndecodableError(run.name, *piece.invalidAt - progress.origin, "UTF-8");

@@ -4,6 +4,7 @@
 #include "filter.h"
 #include "options.h"
 #include "engine/engine.h"
+#include "engine/scan_kernels.h"
 #include "charset/decode.h"
 #include "charset/encode.h"
 #include "charset/error.h"
@@ -11,7 +12,9 @@
 
 #include <QRandomGenerator>
 
+#include <QElapsedTimer>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QtTest>
 
 #include <cerrno>
@@ -25,6 +28,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "child_process.h"
 #include "files/posix_io.h"
@@ -77,6 +81,68 @@ QByteArray TranslateFile(const QByteArray& content, bool reverse, const QByteArr
     return result.bytes;
 }
 
+// A pipe that a thread of its own fills, `slices` at a time (the last runs to the end), so
+// that the reading side sees the text arrive in pieces; closed once all is written.
+class FilledPipe {
+public:
+    FilledPipe(QByteArray content, std::vector<qsizetype> slices) {
+        int ends[2];
+        if (::pipe(ends) != 0) return;
+        read_ = ends[0];
+        writer_ = std::thread([content = std::move(content), slices = std::move(slices), fd = ends[1]] {
+            qsizetype at = 0;
+            for (std::size_t k = 0; at < content.size(); ++k) {
+                const qsizetype n = k < slices.size() ? std::min(slices[k], content.size() - at) : content.size() - at;
+                if (files::posix::WriteAll(fd, QByteArrayView(content).sliced(at, n)) != 0) break;
+                at += n;
+            }
+            ::close(fd);
+        });
+    }
+    ~FilledPipe() {
+        if (writer_.joinable()) writer_.join();
+        if (read_ >= 0) ::close(read_);
+    }
+    int fd() const { return read_; }
+
+private:
+    int read_ = -1;
+    std::thread writer_;
+};
+
+// Takes the output from any thread; what it holds can be looked at meanwhile.
+class SharedSink : public cli::Sink {
+public:
+    void Write(QByteArrayView bytes) override {
+        std::lock_guard lock(mutex_);
+        bytes_.append(bytes);
+    }
+    QByteArray bytes() {
+        std::lock_guard lock(mutex_);
+        return bytes_;
+    }
+
+private:
+    std::mutex mutex_;
+    QByteArray bytes_;
+};
+
+Translated TranslatePipeWith(const QByteArray& content, const std::vector<qsizetype>& slices, bool reverse,
+                             const cli::StreamOptions& options) {
+    FilledPipe pipe(content, slices);
+    SharedSink sink;
+    Translated result;
+    try {
+        cli::TranslateStream(pipe.fd(), QStringLiteral("in"), reverse, "UTF-8", sink, options);
+    } catch (const files::Error& e) {
+        result.error = cli::ErrorReason(e);
+    } catch (const charset::Error& e) {
+        result.error = cli::ErrorReason(e);
+    }
+    result.bytes = sink.bytes();
+    return result;
+}
+
 }  // namespace
 
 class FilterTest : public QObject {
@@ -97,6 +163,10 @@ private slots:
     void threads_notAllToBeHad_goOnWithThoseThereAre();
     void threads_fileChangedUnderThem_data();
     void threads_fileChangedUnderThem();
+    void readAhead_matchesOneThread_data();
+    void readAhead_matchesOneThread();
+    void readAhead_answersEachLineAtOnce();
+    void readAhead_outputFailure_doesNotWaitForInput();
     void converterOpen_withoutDescriptors_isThatInputsFailure();
     void failureLine_wordsEveryKind_data();
     void failureLine_wordsEveryKind();
@@ -443,6 +513,111 @@ void FilterTest::threads_fileChangedUnderThem() {
     // Nothing after the last piece the threads agreed on.
     const QByteArray agreed = change == "boundaries" ? content.left(content.lastIndexOf('\n', 63) + 1) : QByteArray();
     QVERIFY(sink.bytes_ == TranslateFile(agreed, false, "UTF-8"));
+}
+
+void FilterTest::readAhead_matchesOneThread_data() {
+    QTest::addColumn<QList<QByteArray>>("alphabet");
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<bool>("threadsToBeHad");
+    const QList<QByteArray> mixed = {"a", "\n", " ", "か", "き", "ゃ", "ば", "ッ", "ー", "漢", "😀", "é", "バ", "ァ",
+                                     "\xE3\x82\x99"};
+    QTest::newRow("mixed text") << mixed << 3 << true;
+    QTest::newRow("mixed text, five threads") << mixed << 5 << true;
+    // The chunks without ASCII end where the scan of all of them stops.
+    QTest::newRow("without ascii") << QList<QByteArray>{"か", "ゃ", "ば", "バ", "漢", "ー", "\xE3\x82\x99"} << 3 << true;
+    QTest::newRow("invalid bytes") << (mixed + QList<QByteArray>{"\xFF", "\xE3\x81"}) << 3 << true;
+    QTest::newRow("no thread to be had") << mixed << 3 << false;
+}
+
+// A pipe read ahead, filled a few bytes at a time and read in chunks of a few dozen, so
+// that a chunk ends wherever a read does: the same bytes and the same error as on one
+// thread.
+void FilterTest::readAhead_matchesOneThread() {
+    QFETCH(QList<QByteArray>, alphabet);
+    QFETCH(int, threads);
+    QFETCH(bool, threadsToBeHad);
+    QRandomGenerator rng(34);
+    for (int round = 0; round < 200; ++round) {
+        QByteArray content;
+        const int n = int(rng.bounded(1, 300));
+        for (int i = 0; i < n; ++i) content += alphabet[int(rng.bounded(qsizetype(alphabet.size())))];
+        std::vector<qsizetype> slices;
+        for (qsizetype total = 0; total < content.size(); total += slices.back()) slices.push_back(rng.bounded(1, 50));
+        const bool reverse = rng.bounded(2) == 1;
+        cli::StreamOptions one;
+        one.threads = 1;
+        cli::StreamOptions some;
+        some.threads = threads;
+        some.parallelPieceSize = rng.bounded(4, 64);
+        if (!threadsToBeHad)
+            some.system.startThread = [](std::function<void()>) -> std::thread {
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            };
+        const Translated expected = TranslatePipeWith(content, {}, reverse, one);
+        const Translated actual = TranslatePipeWith(content, slices, reverse, some);
+        const QByteArray where = content.toHex(' ') + (reverse ? " (reverse)" : " (forward)");
+        QVERIFY2(actual.bytes == expected.bytes, where.constData());
+        QVERIFY2(actual.error == expected.error, where.constData());
+    }
+}
+
+// A line written into a pipe that stays open comes back translated before any more is
+// written, as a line typed at a terminal does.
+void FilterTest::readAhead_answersEachLineAtOnce() {
+    int ends[2];
+    QVERIFY(::pipe(ends) == 0);
+    SharedSink sink;
+    cli::StreamOptions options;
+    options.threads = 3;
+    std::thread translating([&] { cli::TranslateStream(ends[0], QStringLiteral("in"), false, "UTF-8", sink, options); });
+    // However the test ends: the input's end ends the translation.
+    const auto end = qScopeGuard([&] {
+        if (ends[1] >= 0) ::close(ends[1]);
+        if (translating.joinable()) translating.join();
+        ::close(ends[0]);
+    });
+    const QList<QByteArray> lines = {"かな\n", "きゃ", "X\n", "ば\n"};
+    QByteArray written;
+    for (const QByteArray& line : lines) {
+        QCOMPARE(files::posix::WriteAll(ends[1], line), 0);
+        written += line;
+        // All that what follows cannot change: here all but a last kana.
+        QByteArray decided(2 * written.size() + 4, '\0');
+        decided.truncate(qsizetype(engine::AvailableScanKernels().front().forward(written.toStdString(), false,
+                                                                                  decided.data()).written));
+        QElapsedTimer timer;
+        timer.start();
+        while (sink.bytes() != decided && timer.elapsed() < 10000) QThread::msleep(5);
+        QCOMPARE(sink.bytes(), decided);
+    }
+    ::close(std::exchange(ends[1], -1));
+    translating.join();
+    QVERIFY(sink.bytes() == TranslateFile(written, false, "UTF-8"));
+}
+
+// The output fails while the input stays open: the run ends at once, not at the next input.
+void FilterTest::readAhead_outputFailure_doesNotWaitForInput() {
+    class FailingSink : public cli::Sink {
+    public:
+        void Write(QByteArrayView) override {
+            throw cli::OutputError(files::Error(files::Access::Write, QStringLiteral("out"), files::Cause::System, ENOSPC));
+        }
+    };
+    int ends[2];
+    QVERIFY(::pipe(ends) == 0);
+    QCOMPARE(files::posix::WriteAll(ends[1], "かな\n"), 0);
+    FailingSink sink;
+    cli::StreamOptions options;
+    options.threads = 3;
+    bool failed = false;
+    try {
+        cli::TranslateStream(ends[0], QStringLiteral("in"), false, "UTF-8", sink, options);
+    } catch (const cli::OutputError&) {
+        failed = true;
+    }
+    ::close(ends[1]);
+    ::close(ends[0]);
+    QVERIFY(failed);
 }
 
 // The input's converter cannot be opened for want of a descriptor (glibc then says EINVAL,

@@ -1,0 +1,227 @@
+#include "read_ahead.h"
+
+#include "byte_buffer.h"
+#include "lanes.h"
+
+#include "engine/scan_kernels.h"
+#include "files/error.h"
+#include "files/posix_io.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <vector>
+
+namespace cli {
+
+namespace {
+
+using Scan = engine::Utf8ScanResult (*)(std::string_view, bool, char*) noexcept;
+
+std::string_view View(const ByteBuffer& bytes, qsizetype from = 0) {
+    return {bytes.data() + from, std::size_t(bytes.size() - from)};
+}
+
+// A chunk belongs to the reading thread until it is filled, then to its lane until that
+// has translated it.
+struct Chunk {
+    ByteBuffer bytes{0};
+    qint64 offset = 0;  // of its first byte in the input
+    bool atEnd = false;
+    std::exception_ptr readFailure;  // after these bytes; reported in the chunk's turn
+    bool filled = false;             // guarded by Run::mutex
+};
+
+struct Run {
+    // For up to `lanes` lanes.
+    Run(bool reverse_, const engine::ScanKernel& kernel, const QString& name_, Sink& sink_, int lanes)
+        : scan(reverse_ ? kernel.reverse : kernel.forward), name(name_), sink(sink_), turns(lanes),
+          chunks(std::size_t(lanes)), filled(std::size_t(lanes)), wake(::eventfd(0, EFD_CLOEXEC)) {}
+    ~Run() {
+        if (wake >= 0) ::close(wake);
+    }
+
+    // Ends the run: the lanes stop at their next turn, and the reading thread at once,
+    // even while it waits for input.
+    void Stop() {
+        turns.End();
+        {
+            std::lock_guard lock(mutex);
+            over = true;
+        }
+        for (std::condition_variable& lane : filled) lane.notify_all();
+        freed.notify_all();
+        if (wake >= 0) [[maybe_unused]] const ssize_t n = ::eventfd_write(wake, 1);
+    }
+
+    const Scan scan;
+    const QString& name;
+    Sink& sink;
+    Turns turns;
+    std::mutex mutex;
+    std::vector<Chunk> chunks;  // one a lane
+    std::vector<std::condition_variable> filled;  // by lane
+    std::condition_variable freed;
+    bool over = false;
+    const int wake;  // an eventfd, readable once the run is over
+};
+
+// Waits until `fd` can be read without waiting (it has bytes, its end or an error); false
+// when the run ends first.
+bool AwaitInput(int fd, int wake) {
+    pollfd polled[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
+    for (;;) {
+        const int n = ::poll(polled, wake >= 0 ? 2 : 1, -1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return true;  // the read itself says what is wrong
+        if (polled[1].revents != 0) return false;
+        if (polled[0].revents != 0) return true;
+    }
+}
+
+// Whether `fd` holds bytes (or its end) right now.
+bool InputWaiting(int fd) {
+    pollfd polled{fd, POLLIN, 0};
+    int n;
+    do n = ::poll(&polled, 1, 0);
+    while (n < 0 && errno == EINTR);
+    return n > 0;
+}
+
+// How much of `bytes` (the input goes on after them) the sequential scan would translate
+// now: all up to the last ASCII byte, after which nothing carries over, and of the rest as
+// much as the scan of the rest alone consumes. Nothing past a sequence that is not valid.
+qsizetype Decided(const ByteBuffer& bytes, Scan scan, ByteBuffer& scratch, bool& invalid) {
+    qsizetype cut = bytes.size();
+    while (cut > 0 && static_cast<unsigned char>(bytes.data()[cut - 1]) >= 0x80) --cut;
+    const std::string_view rest = View(bytes, cut);
+    scratch.Resize(0);
+    const engine::Utf8ScanResult r = scan(rest, false, scratch.Extend(qsizetype(2 * rest.size() + 4)));
+    invalid = r.invalid;
+    return cut + qsizetype(r.consumed);
+}
+
+// Chunks lane, lane + lanes, lane + 2 lanes ... each translated as soon as it is read and
+// written in its turn.
+void TranslateLane(Run& run, int lane, int lanes, qsizetype chunkSize) {
+    ByteBuffer output(2 * chunkSize + 4);
+    Chunk& chunk = run.chunks[std::size_t(lane)];
+    try {
+        for (std::int64_t j = lane;; j += lanes) {
+            {
+                std::unique_lock lock(run.mutex);
+                run.filled[std::size_t(lane)].wait(lock, [&] { return run.over || chunk.filled; });
+                if (run.over) return;
+            }
+            const std::string_view in = View(chunk.bytes);
+            output.Resize(0);
+            const engine::Utf8ScanResult r = run.scan(in, chunk.atEnd, output.Extend(qsizetype(2 * in.size() + 4)));
+            output.Resize(qsizetype(r.written));
+            const qint64 invalidAt = chunk.offset + qint64(r.consumed + engine::ValidUtf8Prefix(in.substr(r.consumed)));
+            const std::exception_ptr readFailure = chunk.readFailure;
+            const bool atEnd = chunk.atEnd;
+            {
+                std::lock_guard lock(run.mutex);
+                chunk.filled = false;
+            }
+            run.freed.notify_all();
+            if (!run.turns.Await(j, lane)) return;
+            WriteInSlices(run.sink, QByteArrayView(output.data(), output.size()));
+            if (r.invalid) throw UndecodableError(run.name, invalidAt, "UTF-8");
+            if (readFailure) std::rethrow_exception(readFailure);
+            if (atEnd) return run.Stop();
+            run.turns.Pass(int((j + 1) % lanes));
+        }
+    } catch (...) {
+        run.Stop();
+        throw;
+    }
+}
+
+// The reading thread's part: each chunk starts with what the last one left undecided, then
+// takes one read, waiting for it, and whatever else the input holds already.
+void ReadAhead(Run& run, int lanes, int fd, const ReadInput& read, QByteArrayView start, qint64 offset,
+               qsizetype chunkSize) {
+    ByteBuffer carried(chunkSize);
+    std::memcpy(carried.Extend(start.size()), start.data(), std::size_t(start.size()));
+    carried.Resize(start.size());
+    ByteBuffer scratch(0);
+    for (std::int64_t j = 0;; ++j) {
+        const std::size_t lane = std::size_t(j % lanes);
+        Chunk& chunk = run.chunks[lane];
+        {
+            std::unique_lock lock(run.mutex);
+            run.freed.wait(lock, [&] { return run.over || !chunk.filled; });
+            if (run.over) return;
+        }
+        chunk.bytes.Resize(0);
+        std::memcpy(chunk.bytes.Extend(carried.size()), carried.data(), std::size_t(carried.size()));
+        chunk.bytes.Resize(carried.size());
+        chunk.offset = offset;
+        chunk.atEnd = false;
+        chunk.readFailure = nullptr;
+        try {
+            // What was carried over waits for more, however much of it there is; what was
+            // read before the run, not.
+            const bool waitForMore = j > 0 || start.empty();
+            for (bool first = true; first || chunk.bytes.size() < chunkSize; first = false) {
+                if (first && waitForMore ? !AwaitInput(fd, run.wake) : !InputWaiting(fd)) {
+                    if (first && waitForMore) return;  // the run is over
+                    break;
+                }
+                const qsizetype room = std::max(chunkSize - chunk.bytes.size(), qsizetype(1));
+                const qsizetype n = read(chunk.bytes.Extend(room), room);
+                chunk.bytes.Resize(chunk.bytes.size() + n);
+                if (n == 0) {
+                    chunk.atEnd = true;
+                    break;
+                }
+            }
+        } catch (const files::Error&) {
+            chunk.readFailure = std::current_exception();
+        }
+        bool invalid = false;
+        const qsizetype decided =
+            chunk.atEnd || chunk.readFailure ? chunk.bytes.size() : Decided(chunk.bytes, run.scan, scratch, invalid);
+        carried.Resize(0);
+        const qsizetype left = chunk.bytes.size() - decided;
+        std::memcpy(carried.Extend(left), chunk.bytes.data() + decided, std::size_t(left));
+        carried.Resize(left);
+        offset += decided;
+        const bool last = chunk.atEnd || chunk.readFailure || invalid;
+        {
+            std::lock_guard lock(run.mutex);
+            chunk.filled = true;
+        }
+        run.filled[lane].notify_all();
+        if (last) return;
+    }
+}
+
+}  // namespace
+
+bool TranslateReadAhead(int fd, const ReadInput& read, const QString& name, bool reverse,
+                        const engine::ScanKernel& kernel, QByteArrayView start, qint64 offset, qsizetype chunkSize,
+                        int threads, Sink& sink, const ParallelSystem& system) {
+    if (threads < 2) return false;
+    Run run(reverse, kernel, name, sink, threads - 1);
+    for (Chunk& chunk : run.chunks) chunk.bytes = ByteBuffer(chunkSize + start.size());
+    // Lane 0 of the crew is this thread, which reads; lane k translates as lane k - 1.
+    Crew crew(system, threads, [&](int lane, int lanes) { TranslateLane(run, lane - 1, lanes - 1, chunkSize); });
+    if (crew.lanes() == 1) return false;
+    try {
+        ReadAhead(run, crew.lanes() - 1, fd, read, start, offset, chunkSize);
+    } catch (...) {
+        run.Stop();
+        throw;
+    }
+    crew.Join();
+    return true;
+}
+
+}  // namespace cli
