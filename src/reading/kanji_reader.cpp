@@ -80,7 +80,13 @@ struct KanjiReader::Stretch {
 KanjiReader::KanjiReader(const std::string& dictionaryFolder)
     : mecab_(std::make_unique<detail::MeCabParts>(dictionaryFolder)) {}
 
+KanjiReader::KanjiReader(std::unique_ptr<detail::MeCabParts> mecab) : mecab_(std::move(mecab)) {}
+
 KanjiReader::~KanjiReader() = default;
+
+std::unique_ptr<KanjiReader> KanjiReader::Another() const {
+    return std::unique_ptr<KanjiReader>(new KanjiReader(std::make_unique<detail::MeCabParts>(*mecab_)));
+}
 
 std::u16string KanjiReader::Read(std::u16string_view text) {
     std::u16string out;

@@ -83,6 +83,7 @@ MeCabParts::MeCabParts(const std::string& dictionaryFolder) : mecab(LoadedMeCabL
     for (std::string& argument : arguments) argv.push_back(argument.data());
     model = mecab.model_new(int(argv.size()), argv.data());
     if (!model) throw LoadError(mecab.strerror(nullptr));
+    modelOwner = std::shared_ptr<mecab_model_t>(model, mecab.model_destroy);
     const mecab_dictionary_info_t* info = mecab.model_dictionary_info(model);
     const std::string file = SystemDictionaryFile(info);
     if (!info || !info->charset || !utf::IsUtf8Name(info->charset))
@@ -110,10 +111,20 @@ MeCabParts::MeCabParts(const std::string& dictionaryFolder) : mecab(LoadedMeCabL
     format = *found;
 }
 
+MeCabParts::MeCabParts(const MeCabParts& same)
+    : mecab(same.mecab), modelOwner(same.modelOwner), model(same.model), format(same.format) {
+    tagger = mecab.model_new_tagger(model);
+    lattice = mecab.model_new_lattice(model);
+    if (!tagger || !lattice) {
+        if (lattice) mecab.lattice_destroy(lattice);
+        if (tagger) mecab.destroy(tagger);
+        throw LoadError(mecab.strerror(nullptr));
+    }
+}
+
 MeCabParts::~MeCabParts() {
     if (lattice) mecab.lattice_destroy(lattice);
     if (tagger) mecab.destroy(tagger);
-    if (model) mecab.model_destroy(model);
 }
 
 void MeCabParts::parse(mecab_lattice_t* into, std::string_view utf8, int requestType,

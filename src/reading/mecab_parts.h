@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +25,10 @@ struct MeCabParts {
     // one; the dictionary is recognised by the layout of its words' features. Throws
     // DictionaryError.
     explicit MeCabParts(const std::string& dictionaryFolder);
+    // The same model and dictionary, with a tagger and a lattice of their own: MeCab reads
+    // on several threads at once so long as each has its own lattice.
+    explicit MeCabParts(const MeCabParts& same);
     ~MeCabParts();
-    MeCabParts(const MeCabParts&) = delete;
     MeCabParts& operator=(const MeCabParts&) = delete;
 
     // Reads `utf8` into `into`; `boundaries` are byte places where a word must start or
@@ -45,6 +48,7 @@ struct MeCabParts {
                    std::vector<Word>& words, std::u16string& katakana) const;
 
     const MeCabLibrary& mecab;
+    std::shared_ptr<mecab_model_t> modelOwner;  // shared by the parts made from the same
     mecab_model_t* model = nullptr;
     mecab_t* tagger = nullptr;
     mecab_lattice_t* lattice = nullptr;

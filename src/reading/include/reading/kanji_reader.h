@@ -64,6 +64,9 @@ public:
     // DictionaryError.
     explicit KanjiReader(const std::string& dictionaryFolder = {});
     ~KanjiReader();
+    // A reader of the same dictionary, loaded once, for another thread: each thread reads
+    // with a reader of its own, and all read alike. Throws DictionaryError.
+    std::unique_ptr<KanjiReader> Another() const;
     KanjiReader(const KanjiReader&) = delete;
     KanjiReader& operator=(const KanjiReader&) = delete;
 
@@ -83,6 +86,7 @@ public:
     std::size_t ReadLongRunHead(std::u16string_view run, std::u16string& out);
 
 private:
+    explicit KanjiReader(std::unique_ptr<detail::MeCabParts> mecab);
     friend class WordReader;  // reads one word's other readings with the same dictionary
     struct Stretch;
     void analyse(Stretch& stretch);
