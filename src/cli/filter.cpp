@@ -2,9 +2,11 @@
 
 #include "charset_hint.h"
 #include "lanes.h"
+#include "parallel_readings.h"
 #include "parallel_translation.h"
 #include "pipe_size.h"
 #include "read_ahead.h"
+#include "translated_writer.h"
 
 #include "engine/scan_kernels.h"
 #include "engine/stream_translator.h"
@@ -45,9 +47,11 @@ constexpr qsizetype kLargestFilePiece = 512 * 1024;
 // two translating threads keep up with no pipe, which the kernel fills one copy at a time.
 constexpr int kPipeThreads = 3;
 constexpr qsizetype kPipeChunk = 256 * 1024;
-
-QStringView View(const std::u16string& s) { return {s.data(), qsizetype(s.size())}; }
-
+// Threads that read kanji with MeCab, beside the one that reads the input: each takes a
+// lattice of its own, and MeCab's time falls with each one added; past eight the
+// translation and the writing, which stay on one thread at a time, are most of what is left
+// (bench/README.md).
+constexpr int kKanaThreads = 16;
 
 // Reads an input in turn, and keeps the start of one that cannot be read again (a pipe, a
 // terminal), for the hint that a decoding error may need.
@@ -80,14 +84,7 @@ class DecodingTranslator {
 public:
     DecodingTranslator(charset::StreamDecoder decoder, bool reverse, const engine::ScanKernel& kernel,
                        Output& output, const QString& name, reading::KanjiReader* kana)
-        : decoder_(std::move(decoder)),
-          translator_(reverse ? engine::StreamTranslator::Direction::BJ : engine::StreamTranslator::Direction::JB,
-                      kernel),
-          encoder_(output.encoder()),
-          charset_(output.charset()),
-          name_(name),
-          sink_(output.sink()) {
-        encoder_.StartText();
+        : decoder_(std::move(decoder)), writer_(reverse, kernel, output, name), name_(name) {
         if (kana) kana_.emplace(*kana);
     }
 
@@ -102,9 +99,9 @@ public:
         if (kana_) {
             read_.clear();
             kana_->Finish(read_);
-            translator_.Feed(read_, translated_);
+            writer_.Write(read_);
         }
-        finishText();
+        writer_.Finish();
     }
 
 private:
@@ -118,57 +115,20 @@ private:
             if (decoder_.error()) kana_->Finish(read_);
             text = read_;
         }
-        translator_.Feed(text, translated_);
+        writer_.Write(text);
         text_.clear();
-        encode();
         if (const auto& error = decoder_.error()) {
-            finishText();
+            writer_.Finish();
             throw UndecodableError(name_, error->offset, error->charset);
         }
     }
 
-    void finishText() {
-        translator_.Finish(translated_);
-        encode();
-        write(encoder_.EndText());
-    }
-
-    void encode() {
-        const charset::Encoded encoded = encoder_.Encode(View(translated_));
-        // Lines are the same in the input and in its translation, so a line names the place.
-        const std::u16string_view piece(translated_);
-        std::size_t upTo = piece.size();
-        if (encoded.unencodable)
-            upTo = std::size_t(std::clamp<qint64>(encoded.unencodable->index - unitsBefore_, 0, qint64(upTo)));
-        lines_ += utf::CountLineBreaks(piece.substr(0, upTo), afterCr_);
-        unitsBefore_ += qint64(piece.size());
-        translated_.clear();
-        write(encoded);
-    }
-
-    // A character the output's charset cannot hold is this input's failure: the other
-    // inputs still go through.
-    void write(const charset::Encoded& encoded) {
-        sink_.Write(encoded.body);
-        if (encoded.unencodable)
-            throw charset::Error(
-                name_, charset::Cause::Unencodable,
-                {.charset = charset_, .character = encoded.unencodable->codePoint, .line = lines_ + 1});
-    }
-
     charset::StreamDecoder decoder_;
-    engine::StreamTranslator translator_;
-    charset::StreamEncoder& encoder_;  // the output's, shared by the inputs in turn
-    QByteArray charset_;
+    TranslatedWriter writer_;
     QString name_;
-    Sink& sink_;
     std::optional<reading::StreamReader> kana_;
     QString text_;
     std::u16string read_;  // text_ with its kanji read, when kana_ is set
-    std::u16string translated_;
-    qint64 unitsBefore_ = 0;  // of the translation, handed to the encoder before this piece
-    qint64 lines_ = 0;        // line breaks before the character being encoded
-    bool afterCr_ = false;    // the translation so far ends in CR
 };
 
 // UTF-8 in and out, the usual case: translated as bytes, without decoding and encoding
@@ -309,8 +269,15 @@ void Translate(Reader& reader, bool reverse, const QByteArray& inputCharset, Out
         return TranslateUtf8(reader, reverse, text, mark.length, atEnd, sink, pieceSize, kernel);
     }
 
-    DecodingTranslator translator(charset::StreamDecoder(mark.charset, mark.encoding, mark.length), reverse, kernel,
-                                  output, name, kana);
+    charset::StreamDecoder decoder(mark.charset, mark.encoding, mark.length);
+    if (kana && !atEnd) {
+        const int threads = options.threads > 0 ? options.threads : UsableThreads(kKanaThreads);
+        const auto read = [&reader](char* buffer, qsizetype size) { return reader.Read(buffer, size); };
+        if (threads > 1 && TranslateReadingsInParallel(fd, read, pieceSize, decoder, QByteArrayView(head).sliced(mark.length),
+                                                       *kana, kernel, output, name, threads, options.system))
+            return;
+    }
+    DecodingTranslator translator(std::move(decoder), reverse, kernel, output, name, kana);
     translator.Feed(QByteArrayView(head).sliced(mark.length));
     QByteArray piece(pieceSize, Qt::Uninitialized);
     while (!atEnd) {

@@ -3,10 +3,14 @@
 #include "files/interrupt_cleanup.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <poll.h>
 #include <new>
 #include <sched.h>
+#include <sys/eventfd.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace cli {
 
@@ -48,6 +52,35 @@ void Turns::End() {
         over_ = true;
     }
     for (std::condition_variable& lane : waiting_) lane.notify_all();
+}
+
+StopSignal::StopSignal() : event_(::eventfd(0, EFD_CLOEXEC)) {}
+
+StopSignal::~StopSignal() {
+    if (event_ >= 0) ::close(event_);
+}
+
+void StopSignal::Raise() {
+    if (event_ >= 0) [[maybe_unused]] const int n = ::eventfd_write(event_, 1);
+}
+
+bool StopSignal::AwaitInput(int fd) const {
+    pollfd polled[2] = {{fd, POLLIN, 0}, {event_, POLLIN, 0}};
+    for (;;) {
+        const int n = ::poll(polled, event_ >= 0 ? 2 : 1, -1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return true;  // the read itself says what is wrong
+        if (polled[1].revents != 0) return false;
+        if (polled[0].revents != 0) return true;
+    }
+}
+
+bool StopSignal::InputWaiting(int fd) {
+    pollfd polled{fd, POLLIN, 0};
+    int n;
+    do n = ::poll(&polled, 1, 0);
+    while (n < 0 && errno == EINTR);
+    return n > 0;
 }
 
 Crew::Crew(const ParallelSystem& system, int wanted, std::function<void(int lane, int lanes)> job)

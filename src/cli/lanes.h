@@ -45,6 +45,26 @@ private:
     bool over_ = false;
 };
 
+// Tells a thread that waits for input that the run is over, so that a run that failed
+// does not wait for input that may never come (a terminal, a pipe left open).
+class StopSignal {
+public:
+    StopSignal();
+    ~StopSignal();
+    StopSignal(const StopSignal&) = delete;
+    StopSignal& operator=(const StopSignal&) = delete;
+
+    void Raise();
+    // Waits until `fd` can be read without waiting (it has bytes, its end or an error);
+    // false when raised first.
+    bool AwaitInput(int fd) const;
+    // Whether `fd` holds bytes, or its end, right now.
+    static bool InputWaiting(int fd);
+
+private:
+    int event_;  // an eventfd, readable once raised
+};
+
 // Threads beside the calling one, each running `job(lane, lanes)` once: lane 0 is the
 // caller's, lanes 1 .. lanes - 1 the threads', `lanes` how many could be had (a process or
 // container limit may allow fewer than asked for, or none). A job's exception comes back

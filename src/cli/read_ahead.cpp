@@ -13,8 +13,6 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <vector>
 
 namespace cli {
@@ -41,10 +39,7 @@ struct Run {
     // For up to `lanes` lanes.
     Run(bool reverse_, const engine::ScanKernel& kernel, const QString& name_, Sink& sink_, int lanes)
         : scan(reverse_ ? kernel.reverse : kernel.forward), name(name_), sink(sink_), turns(lanes),
-          chunks(std::size_t(lanes)), filled(std::size_t(lanes)), wake(::eventfd(0, EFD_CLOEXEC)) {}
-    ~Run() {
-        if (wake >= 0) ::close(wake);
-    }
+          chunks(std::size_t(lanes)), filled(std::size_t(lanes)) {}
 
     // Ends the run: the lanes stop at their next turn, and the reading thread at once,
     // even while it waits for input.
@@ -56,7 +51,7 @@ struct Run {
         }
         for (std::condition_variable& lane : filled) lane.notify_all();
         freed.notify_all();
-        if (wake >= 0) [[maybe_unused]] const ssize_t n = ::eventfd_write(wake, 1);
+        stopped.Raise();
     }
 
     const Scan scan;
@@ -68,30 +63,8 @@ struct Run {
     std::vector<std::condition_variable> filled;  // by lane
     std::condition_variable freed;
     bool over = false;
-    const int wake;  // an eventfd, readable once the run is over
+    StopSignal stopped;
 };
-
-// Waits until `fd` can be read without waiting (it has bytes, its end or an error); false
-// when the run ends first.
-bool AwaitInput(int fd, int wake) {
-    pollfd polled[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
-    for (;;) {
-        const int n = ::poll(polled, wake >= 0 ? 2 : 1, -1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return true;  // the read itself says what is wrong
-        if (polled[1].revents != 0) return false;
-        if (polled[0].revents != 0) return true;
-    }
-}
-
-// Whether `fd` holds bytes (or its end) right now.
-bool InputWaiting(int fd) {
-    pollfd polled{fd, POLLIN, 0};
-    int n;
-    do n = ::poll(&polled, 1, 0);
-    while (n < 0 && errno == EINTR);
-    return n > 0;
-}
 
 // How much of `bytes` (the input goes on after them) the sequential scan would translate
 // now: all up to the last ASCII byte, after which nothing carries over, and of the rest as
@@ -170,7 +143,7 @@ void ReadAhead(Run& run, int lanes, int fd, const ReadInput& read, QByteArrayVie
             // read before the run, not.
             const bool waitForMore = j > 0 || start.empty();
             for (bool first = true; first || chunk.bytes.size() < chunkSize; first = false) {
-                if (first && waitForMore ? !AwaitInput(fd, run.wake) : !InputWaiting(fd)) {
+                if (first && waitForMore ? !run.stopped.AwaitInput(fd) : !StopSignal::InputWaiting(fd)) {
                     if (first && waitForMore) return;  // the run is over
                     break;
                 }

@@ -9,6 +9,7 @@
 #include "charset/encode.h"
 #include "charset/error.h"
 #include "files/error.h"
+#include "reading/kanji_reader.h"
 
 #include <QRandomGenerator>
 
@@ -21,6 +22,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -127,6 +129,15 @@ private:
     QByteArray bytes_;
 };
 
+// Starts threads, counting them, or refuses every one as a process limit would.
+std::function<std::thread(std::function<void()>)> ThreadStarter(bool toBeHad, int& started) {
+    return [toBeHad, &started](std::function<void()> job) -> std::thread {
+        if (!toBeHad) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        ++started;
+        return std::thread(std::move(job));
+    };
+}
+
 Translated TranslatePipeWith(const QByteArray& content, const std::vector<qsizetype>& slices, bool reverse,
                              const cli::StreamOptions& options) {
     FilledPipe pipe(content, slices);
@@ -167,6 +178,8 @@ private slots:
     void readAhead_matchesOneThread();
     void readAhead_answersEachLineAtOnce();
     void readAhead_outputFailure_doesNotWaitForInput();
+    void kanaThreads_matchOneThread_data();
+    void kanaThreads_matchOneThread();
     void converterOpen_withoutDescriptors_isThatInputsFailure();
     void failureLine_wordsEveryKind_data();
     void failureLine_wordsEveryKind();
@@ -549,15 +562,15 @@ void FilterTest::readAhead_matchesOneThread() {
         cli::StreamOptions some;
         some.threads = threads;
         some.parallelPieceSize = rng.bounded(4, 64);
-        if (!threadsToBeHad)
-            some.system.startThread = [](std::function<void()>) -> std::thread {
-                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-            };
+        int started = 0;
+        some.system.startThread = ThreadStarter(threadsToBeHad, started);
         const Translated expected = TranslatePipeWith(content, {}, reverse, one);
         const Translated actual = TranslatePipeWith(content, slices, reverse, some);
         const QByteArray where = content.toHex(' ') + (reverse ? " (reverse)" : " (forward)");
         QVERIFY2(actual.bytes == expected.bytes, where.constData());
         QVERIFY2(actual.error == expected.error, where.constData());
+        // Read ahead, unless the input ended within the first read.
+        if (threadsToBeHad && content.size() > 50) QVERIFY2(started > 0, where.constData());
     }
 }
 
@@ -618,6 +631,88 @@ void FilterTest::readAhead_outputFailure_doesNotWaitForInput() {
     ::close(ends[1]);
     ::close(ends[0]);
     QVERIFY(failed);
+}
+
+void FilterTest::kanaThreads_matchOneThread_data() {
+    QTest::addColumn<QByteArray>("inputCharset");
+    QTest::addColumn<QByteArray>("outputCharset");
+    QTest::addColumn<bool>("pipe");
+    QTest::addColumn<QList<QByteArray>>("extra");  // beside the words
+    QTest::addColumn<bool>("threadsToBeHad");
+    QTest::newRow("utf-8 file") << QByteArray("UTF-8") << QByteArray("UTF-8") << false << QList<QByteArray>{} << true;
+    QTest::newRow("utf-8 pipe") << QByteArray("UTF-8") << QByteArray("UTF-8") << true << QList<QByteArray>{} << true;
+    QTest::newRow("euc-jp in, an emoji it cannot hold out")
+        << QByteArray("UTF-8") << QByteArray("EUC-JP") << false << QList<QByteArray>{"😀"} << true;
+    QTest::newRow("invalid bytes") << QByteArray("UTF-8") << QByteArray("UTF-8") << true
+                                   << QList<QByteArray>{"\xFF", "\xE6\x97"} << true;
+    QTest::newRow("no thread to be had") << QByteArray("UTF-8") << QByteArray("UTF-8") << false << QList<QByteArray>{}
+                                         << false;
+}
+
+// The kanji read on several threads, from a file or a pipe read a few dozen bytes at a
+// time, with lines long enough that the reading cuts them into heads: the same bytes and
+// the same error as on one thread.
+void FilterTest::kanaThreads_matchOneThread() {
+    QFETCH(QByteArray, inputCharset);
+    QFETCH(QByteArray, outputCharset);
+    QFETCH(bool, pipe);
+    QFETCH(QList<QByteArray>, extra);
+    QFETCH(bool, threadsToBeHad);
+    std::optional<reading::KanjiReader> reader;
+    try {
+        reader.emplace();
+    } catch (const reading::DictionaryError& e) {
+        QSKIP(e.what());
+    }
+    const QList<QByteArray> words = QList<QByteArray>{"日本語", "を", "話します", "東京", "へ", "行く", "漢字", "かな",
+                                                      "。", "、", " ", "\n", "\r\n", "a", "1"} +
+                                    extra;
+    const auto translate = [&](const QByteArray& content, const cli::StreamOptions& options) {
+        FilledPipe filled(pipe ? content : QByteArray(), {});
+        QTemporaryFile file;
+        int fd = filled.fd();
+        if (!pipe) {
+            if (!file.open()) return Translated{"<no file>", {}};
+            file.write(content);
+            file.flush();
+            fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY);
+        }
+        SharedSink sink;
+        Translated result;
+        cli::Output output(outputCharset, sink);
+        try {
+            cli::TranslateStream(fd, QStringLiteral("in"), false, inputCharset, output, options);
+        } catch (const files::Error& e) {
+            result.error = cli::ErrorReason(e);
+        } catch (const charset::Error& e) {
+            result.error = cli::ErrorReason(e);
+        }
+        output.Finish();
+        if (!pipe) ::close(fd);
+        result.bytes = sink.bytes();
+        return result;
+    };
+    QRandomGenerator rng(4);
+    for (int round = 0; round < 40; ++round) {
+        QByteArray content;
+        const int n = int(rng.bounded(1, 400));
+        for (int i = 0; i < n; ++i) content += words[int(rng.bounded(qsizetype(words.size())))];
+        // A line longer than a stretch MeCab is given at once.
+        if (round % 4 == 0) content += QByteArray("東京の漢字を話します").repeated(int(rng.bounded(300, 1200))) + "\n";
+        cli::StreamOptions one;
+        one.kana = &*reader;
+        one.threads = 1;
+        cli::StreamOptions some = one;
+        some.threads = int(rng.bounded(2, 6));
+        some.pieceSize = rng.bounded(7, 300);
+        int started = 0;
+        some.system.startThread = ThreadStarter(threadsToBeHad, started);
+        const Translated expected = translate(content, one);
+        const Translated actual = translate(content, some);
+        QVERIFY2(actual.bytes == expected.bytes, QByteArray::number(round).constData());
+        QCOMPARE(actual.error, expected.error);
+        QCOMPARE(started > 0, threadsToBeHad);
+    }
 }
 
 // The input's converter cannot be opened for want of a descriptor (glibc then says EINVAL,
