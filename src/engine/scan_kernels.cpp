@@ -1,6 +1,7 @@
 #include "engine/scan_kernels.h"
 
 #include "utf16_scan.h"
+#include "utf16_scan_avx2.h"
 #include "utf16_scan_avx512.h"
 #include "utf8_scan.h"
 #include "utf8_scan_avx2.h"
@@ -24,8 +25,7 @@ std::vector<ScanKernel> Detect() {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
         __builtin_cpu_supports("popcnt"))
-        // AVX2 has no 16-bit compress: its UTF-16 scans are the scalar ones.
-        kernels.push_back({"avx2", ScanJBUtf8Avx2, ScanBJUtf8Avx2, ScanJB, ScanBJ});
+        kernels.push_back({"avx2", ScanJBUtf8Avx2, ScanBJUtf8Avx2, ScanJBAvx2, ScanBJAvx2});
     if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
         __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
         __builtin_cpu_supports("popcnt"))
