@@ -96,6 +96,13 @@ static_assert([] {
     return true;
 }());
 
+// The same for one unit, the one after a block.
+inline bool MayBeMarkAt(char16_t unit) {
+    bool inArea = unit == marks::kVoiced || unit == marks::kSemiVoiced;
+    for (const UnitRange& r : kMarkAreas) inArea |= unsigned(unit - r.first) <= unsigned(r.last - r.first);
+    return inArea && InMarkRanges(unit);
+}
+
 // The constants of a first look for marks, made once a call.
 struct MarkAreas {
     RangeTest areas[std::size(kMarkAreas)];
@@ -203,7 +210,7 @@ inline void SpreadEight(__m256i units, __m256i insertions, unsigned inserts, cha
 
 }  // namespace
 
-ScanResult ScanJBAvx2(std::u16string_view text, bool atEnd, char16_t* out) noexcept {
+ScanResult ScanJBAvx2(std::u16string_view text, bool atEnd, char16_t* out, BlockTrace* trace) noexcept {
     const char16_t* in = text.data();
     const std::size_t n = text.size();
     std::size_t i = 0;
@@ -232,12 +239,10 @@ ScanResult ScanJBAvx2(std::u16string_view text, bool atEnd, char16_t* out) noexc
         const __m256i step = _mm256_and_si256(entry, lowNibble);
         const std::uint32_t takes =
             std::uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(step, _mm256_setzero_si256())));
-        const unsigned next = Index(in[i + kUnits]);
-        if ((MayBeMarks(low, high, k, takes << 1, areas) |
-             ((takes >> 31) & unsigned(MayBeMark(in[i + kUnits], next)))) != 0)
-            break;
+        const char16_t next = in[i + kUnits];
+        if ((MayBeMarks(low, high, k, takes << 1, areas) | ((takes >> 31) & unsigned(MayBeMarkAt(next)))) != 0) break;
         const std::uint32_t small = std::uint32_t(_mm256_movemask_epi8(_mm256_add_epi8(entry, entry)));
-        const std::uint32_t inserts = takes & ~((small >> 1) | (std::uint32_t(kana::kIsSmall[next]) << 31));
+        const std::uint32_t inserts = takes & ~((small >> 1) | (std::uint32_t(kana::kIsSmall[Index(next)]) << 31));
         // Each insertion's low byte: 70 + its step for hiragana, D0 for katakana (k - y is 60).
         const __m256i insertion = _mm256_add_epi8(_mm256_sub_epi8(k, y), _mm256_add_epi8(step, insertionLow));
         const __m256i lowInsertions =
@@ -260,10 +265,12 @@ ScanResult ScanJBAvx2(std::u16string_view text, bool atEnd, char16_t* out) noexc
         i += kUnits;
     }
     _mm256_zeroupper();
+    // A loop that stopped with a whole block left stopped at a mark.
+    if (trace) *trace = {i, 0, i + kUnits + 1 <= n};
     return ScanJBFrom(text, atEnd, out, i, o, 0);
 }
 
-ScanResult ScanBJAvx2(std::u16string_view text, bool atEnd, char16_t* out) noexcept {
+ScanResult ScanBJAvx2(std::u16string_view text, bool atEnd, char16_t* out, BlockTrace* trace) noexcept {
     const char16_t* in = text.data();
     const std::size_t n = text.size();
     std::size_t i = 0;
@@ -317,6 +324,7 @@ ScanResult ScanBJAvx2(std::u16string_view text, bool atEnd, char16_t* out) noexc
         i += kUnits;
     }
     _mm256_zeroupper();
+    if (trace) *trace = {i, 0, i + kUnits + 1 <= n};
     return ScanBJFrom(text, atEnd, out, i, o, canPair, lastDropped);
 }
 

@@ -118,7 +118,7 @@ constexpr auto kSpread = [] {
 
 }  // namespace
 
-ScanResult ScanJBAvx512(std::u16string_view text, bool atEnd, char16_t* out) noexcept {
+ScanResult ScanJBAvx512(std::u16string_view text, bool atEnd, char16_t* out, BlockTrace* trace) noexcept {
     const char16_t* in = text.data();
     const std::size_t n = text.size();
     std::size_t i = 0;
@@ -153,10 +153,12 @@ ScanResult ScanJBAvx512(std::u16string_view text, bool atEnd, char16_t* out) noe
         o += unsigned(__builtin_popcount(keepHigh));
         i += kUnits;
     }
+    // A loop that stopped with a whole block left stopped at a mark.
+    if (trace) *trace = {i, 0, i + kUnits + 1 <= n};
     return ScanJBFrom(text, atEnd, out, i, o, 0);
 }
 
-ScanResult ScanBJAvx512(std::u16string_view text, bool atEnd, char16_t* out) noexcept {
+ScanResult ScanBJAvx512(std::u16string_view text, bool atEnd, char16_t* out, BlockTrace* trace) noexcept {
     const char16_t* in = text.data();
     const std::size_t n = text.size();
     std::size_t i = 0;
@@ -176,6 +178,7 @@ ScanResult ScanBJAvx512(std::u16string_view text, bool atEnd, char16_t* out) noe
         o += unsigned(__builtin_popcount(keep));
         i += kUnits;
     }
+    if (trace) *trace = {i, 0, i + kUnits + 1 <= n};
     return ScanBJFrom(text, atEnd, out, i, o, canPair, lastDropped);
 }
 

@@ -351,12 +351,12 @@ struct Avx2Blocks {
 
 }  // namespace
 
-Utf8ScanResult ScanJBUtf8Avx2(std::string_view text, bool atEnd, char* out) noexcept {
-    return ScanWithKernel<Avx2Blocks, true>(text, atEnd, out);
+Utf8ScanResult ScanJBUtf8Avx2(std::string_view text, bool atEnd, char* out, BlockTrace* trace) noexcept {
+    return ScanWithKernel<Avx2Blocks, true>(text, atEnd, out, trace);
 }
 
-Utf8ScanResult ScanBJUtf8Avx2(std::string_view text, bool atEnd, char* out) noexcept {
-    return ScanWithKernel<Avx2Blocks, false>(text, atEnd, out);
+Utf8ScanResult ScanBJUtf8Avx2(std::string_view text, bool atEnd, char* out, BlockTrace* trace) noexcept {
+    return ScanWithKernel<Avx2Blocks, false>(text, atEnd, out, trace);
 }
 
 }  // namespace engine::detail
