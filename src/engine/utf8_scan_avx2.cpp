@@ -246,7 +246,7 @@ constexpr auto kSpreadFour = [] {
 
 // One block of 64 bytes at s.i (at least 2: the kana are looked up from where they end,
 // two bytes back), if it holds only ASCII and three-byte characters (see PlanForward).
-inline bool ForwardBlock(State& s, const unsigned char* in, char* out) noexcept {
+[[gnu::always_inline]] inline bool ForwardBlock(State& s, const unsigned char* in, char* out) noexcept {
     assert(s.i >= 2);  // the loads below start two bytes before the block
     const unsigned char* p = in + s.i;
     BlockBits bits{};
