@@ -88,10 +88,10 @@ inline std::uint32_t InRanges(__m256i low, __m256i high, const RangeTest (&range
 // (the voicing marks are looked for in the kana indexes).
 constexpr UnitRange kMarkAreas[] = {{0x0300, 0x2DFF}, {0x302A, 0x302D}, {0xA66F, 0xFE2F}};
 static_assert([] {
-    for (unsigned u = 0; u < 0x10000; ++u) {
-        bool inArea = u == marks::kVoiced || u == marks::kSemiVoiced;
-        for (const UnitRange& r : kMarkAreas) inArea = inArea || (u >= r.first && u <= r.last);
-        if (InMarkRanges(u) && !inArea) return false;
+    for (const UnitRange& range : kMarkRanges) {
+        bool inArea = range.first == marks::kVoiced && range.last == marks::kSemiVoiced;
+        for (const UnitRange& area : kMarkAreas) inArea = inArea || (range.first >= area.first && range.last <= area.last);
+        if (!inArea) return false;
     }
     return true;
 }());
