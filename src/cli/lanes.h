@@ -65,6 +65,69 @@ private:
     int event_;  // an eventfd, readable once raised
 };
 
+// Items handed by a reading thread to the lanes that work on them, item j to lane j % lanes,
+// one at a time a lane; and the turns in which the lanes write. Stop ends the run for all:
+// the lanes at their next wait or turn, the reading thread at once, even while it waits
+// for input.
+template <typename Item>
+class Relay {
+public:
+    explicit Relay(int lanes)
+        : turns(lanes), items_(std::size_t(std::max(lanes, 1))), full_(items_.size()), filled_(items_.size()) {}
+
+    // The reading thread: lane's item once the lane is done with the last one, to fill and
+    // Hand on; nullptr when the run is over.
+    Item* Empty(std::size_t lane) {
+        std::unique_lock lock(mutex_);
+        emptied_.wait(lock, [&] { return over_ || !full_[lane]; });
+        return over_ ? nullptr : &items_[lane];
+    }
+    void Hand(std::size_t lane) {
+        {
+            std::lock_guard lock(mutex_);
+            full_[lane] = true;
+        }
+        filled_[lane].notify_all();
+    }
+
+    // A lane: its next item once handed on; nullptr when the run is over.
+    Item* Filled(std::size_t lane) {
+        std::unique_lock lock(mutex_);
+        filled_[lane].wait(lock, [&] { return over_ || full_[lane]; });
+        return over_ ? nullptr : &items_[lane];
+    }
+    // The lane no longer needs its item.
+    void Done(std::size_t lane) {
+        {
+            std::lock_guard lock(mutex_);
+            full_[lane] = false;
+        }
+        emptied_.notify_all();
+    }
+
+    void Stop() {
+        turns.End();
+        {
+            std::lock_guard lock(mutex_);
+            over_ = true;
+        }
+        for (std::condition_variable& lane : filled_) lane.notify_all();
+        emptied_.notify_all();
+        stopped.Raise();
+    }
+
+    Turns turns;
+    StopSignal stopped;
+
+private:
+    std::mutex mutex_;
+    std::vector<Item> items_;                      // one a lane
+    std::vector<char> full_;                       // by lane
+    std::vector<std::condition_variable> filled_;  // by lane
+    std::condition_variable emptied_;
+    bool over_ = false;
+};
+
 // Threads beside the calling one, each running `job(lane, lanes)` once: lane 0 is the
 // caller's, lanes 1 .. lanes - 1 the threads', `lanes` how many could be had (a process or
 // container limit may allow fewer than asked for, or none). A job's exception comes back

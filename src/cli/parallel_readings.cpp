@@ -7,10 +7,8 @@
 #include "reading/stream_reader.h"
 #include "utf/code_points.h"
 
-#include <condition_variable>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
@@ -35,66 +33,37 @@ struct Batch {
 
 struct Run {
     Run(const engine::ScanKernel& kernel, Output& output, const QString& name_, int lanes)
-        : writer(false, kernel, output, name_), name(name_), turns(lanes), batches(std::size_t(lanes)),
-          filled(std::size_t(lanes)), full(std::size_t(lanes)) {}
-
-    // Ends the run: the lanes stop at their next turn, and the reading thread at once,
-    // even while it waits for input.
-    void Stop() {
-        turns.End();
-        {
-            std::lock_guard lock(mutex);
-            over = true;
-        }
-        for (std::condition_variable& lane : filled) lane.notify_all();
-        freed.notify_all();
-        stopped.Raise();
-    }
+        : writer(false, kernel, output, name_), name(name_), relay(lanes) {}
 
     TranslatedWriter writer;  // used in turn
     const QString& name;
-    Turns turns;
-    std::mutex mutex;
-    std::vector<Batch> batches;  // one a lane
-    std::vector<std::condition_variable> filled;  // by lane
-    std::vector<char> full;    // by lane, guarded by mutex
-    std::condition_variable freed;
-    bool over = false;
-    StopSignal stopped;
+    Relay<Batch> relay;
 };
 
 // Batches lane, lane + lanes, lane + 2 lanes ... each read with the lane's own reader as
 // soon as it is handed over, and translated and written in its turn.
 void ReadLane(Run& run, reading::KanjiReader& reader, int lane, int lanes) {
-    Batch& batch = run.batches[std::size_t(lane)];
     std::u16string read;
     try {
         for (std::int64_t j = lane;; j += lanes) {
-            {
-                std::unique_lock lock(run.mutex);
-                run.filled[std::size_t(lane)].wait(lock, [&] { return run.over || run.full[std::size_t(lane)]; });
-                if (run.over) return;
-            }
-            std::exception_ptr failure = batch.failure;
+            const Batch* batch = run.relay.Filled(std::size_t(lane));
+            if (!batch) return;
+            std::exception_ptr failure = batch->failure;
             read.clear();
             if (!failure) {
                 try {
-                    reader.Read(batch.lines, read);
-                    read += batch.heads;
-                    reader.Read(batch.rest, read);
+                    reader.Read(batch->lines, read);
+                    read += batch->heads;
+                    reader.Read(batch->rest, read);
                 } catch (...) {
                     // As the sequential reading: nothing of what one read decided is written.
                     failure = std::current_exception();
                 }
             }
-            const bool ends = batch.ends;
-            const std::optional<charset::DecodeError> error = batch.error;
-            {
-                std::lock_guard lock(run.mutex);
-                run.full[std::size_t(lane)] = false;
-            }
-            run.freed.notify_all();
-            if (!run.turns.Await(j, lane)) return;
+            const bool ends = batch->ends;
+            const std::optional<charset::DecodeError> error = batch->error;
+            run.relay.Done(std::size_t(lane));
+            if (!run.relay.turns.Await(j, lane)) return;
             if (failure) std::rethrow_exception(failure);
             run.writer.Write(read);
             if (error) {
@@ -103,12 +72,12 @@ void ReadLane(Run& run, reading::KanjiReader& reader, int lane, int lanes) {
             }
             if (ends) {
                 run.writer.Finish();
-                return run.Stop();
+                return run.relay.Stop();
             }
-            run.turns.Pass(int((j + 1) % lanes));
+            run.relay.turns.Pass(int((j + 1) % lanes));
         }
     } catch (...) {
-        run.Stop();
+        run.relay.Stop();
         throw;
     }
 }
@@ -129,7 +98,7 @@ void ReadAndCut(Run& run, int lanes, int fd, const ReadInput& read, qsizetype re
                 decoder.Feed(start, text);
                 started = true;
             } else {
-                if (!run.stopped.AwaitInput(fd)) return;  // the run is over
+                if (!run.relay.stopped.AwaitInput(fd)) return;  // the run is over
                 const qsizetype n = read(piece.data(), readSize);
                 if (n == 0) {
                     decoder.Finish(text);
@@ -147,18 +116,11 @@ void ReadAndCut(Run& run, int lanes, int fd, const ReadInput& read, qsizetype re
         const bool last = next.ends || next.error || next.failure;
         if (!last && next.lines.empty() && next.heads.empty()) continue;  // a line still open
         const std::size_t lane = std::size_t(j % lanes);
-        {
-            std::unique_lock lock(run.mutex);
-            run.freed.wait(lock, [&] { return run.over || !run.full[lane]; });
-            if (run.over) return;
-        }
-        std::swap(run.batches[lane], next);
+        Batch* const empty = run.relay.Empty(lane);
+        if (!empty) return;
+        std::swap(*empty, next);
         next = Batch();
-        {
-            std::lock_guard lock(run.mutex);
-            run.full[lane] = true;
-        }
-        run.filled[lane].notify_all();
+        run.relay.Hand(lane);
         ++j;
         if (last) return;
     }
@@ -185,7 +147,7 @@ bool TranslateReadingsInParallel(int fd, const ReadInput& read, qsizetype readSi
     try {
         ReadAndCut(run, crew.lanes() - 1, fd, read, readSize, decoder, start, kana);
     } catch (...) {
-        run.Stop();
+        run.relay.Stop();
         throw;
     }
     crew.Join();

@@ -10,10 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
-#include <vector>
 
 namespace cli {
 
@@ -25,45 +22,24 @@ std::string_view View(const ByteBuffer& bytes, qsizetype from = 0) {
     return {bytes.data() + from, std::size_t(bytes.size() - from)};
 }
 
-// A chunk belongs to the reading thread until it is filled, then to its lane until that
+// A chunk belongs to the reading thread until it is handed on, then to its lane until that
 // has translated it.
 struct Chunk {
     ByteBuffer bytes{0};
     qint64 offset = 0;  // of its first byte in the input
     bool atEnd = false;
     std::exception_ptr readFailure;  // after these bytes; reported in the chunk's turn
-    bool filled = false;             // guarded by Run::mutex
 };
 
 struct Run {
     // For up to `lanes` lanes.
-    Run(bool reverse_, const engine::ScanKernel& kernel, const QString& name_, Sink& sink_, int lanes)
-        : scan(reverse_ ? kernel.reverse : kernel.forward), name(name_), sink(sink_), turns(lanes),
-          chunks(std::size_t(lanes)), filled(std::size_t(lanes)) {}
-
-    // Ends the run: the lanes stop at their next turn, and the reading thread at once,
-    // even while it waits for input.
-    void Stop() {
-        turns.End();
-        {
-            std::lock_guard lock(mutex);
-            over = true;
-        }
-        for (std::condition_variable& lane : filled) lane.notify_all();
-        freed.notify_all();
-        stopped.Raise();
-    }
+    Run(bool reverse, const engine::ScanKernel& kernel, const QString& name_, Sink& sink_, int lanes)
+        : scan(reverse ? kernel.reverse : kernel.forward), name(name_), sink(sink_), relay(lanes) {}
 
     const Scan scan;
     const QString& name;
     Sink& sink;
-    Turns turns;
-    std::mutex mutex;
-    std::vector<Chunk> chunks;  // one a lane
-    std::vector<std::condition_variable> filled;  // by lane
-    std::condition_variable freed;
-    bool over = false;
-    StopSignal stopped;
+    Relay<Chunk> relay;
 };
 
 // How much of `bytes` (the input goes on after them) the sequential scan would translate
@@ -83,35 +59,27 @@ qsizetype Decided(const ByteBuffer& bytes, Scan scan, ByteBuffer& scratch, bool&
 // written in its turn.
 void TranslateLane(Run& run, int lane, int lanes, qsizetype chunkSize) {
     ByteBuffer output(2 * chunkSize + 4);
-    Chunk& chunk = run.chunks[std::size_t(lane)];
     try {
         for (std::int64_t j = lane;; j += lanes) {
-            {
-                std::unique_lock lock(run.mutex);
-                run.filled[std::size_t(lane)].wait(lock, [&] { return run.over || chunk.filled; });
-                if (run.over) return;
-            }
-            const std::string_view in = View(chunk.bytes);
+            const Chunk* chunk = run.relay.Filled(std::size_t(lane));
+            if (!chunk) return;
+            const std::string_view in = View(chunk->bytes);
             output.Resize(0);
-            const engine::Utf8ScanResult r = run.scan(in, chunk.atEnd, output.Extend(qsizetype(2 * in.size() + 4)));
+            const engine::Utf8ScanResult r = run.scan(in, chunk->atEnd, output.Extend(qsizetype(2 * in.size() + 4)));
             output.Resize(qsizetype(r.written));
-            const qint64 invalidAt = chunk.offset + qint64(r.consumed + engine::ValidUtf8Prefix(in.substr(r.consumed)));
-            const std::exception_ptr readFailure = chunk.readFailure;
-            const bool atEnd = chunk.atEnd;
-            {
-                std::lock_guard lock(run.mutex);
-                chunk.filled = false;
-            }
-            run.freed.notify_all();
-            if (!run.turns.Await(j, lane)) return;
+            const qint64 invalidAt = chunk->offset + qint64(r.consumed + engine::ValidUtf8Prefix(in.substr(r.consumed)));
+            const std::exception_ptr readFailure = chunk->readFailure;
+            const bool atEnd = chunk->atEnd;
+            run.relay.Done(std::size_t(lane));
+            if (!run.relay.turns.Await(j, lane)) return;
             WriteInSlices(run.sink, QByteArrayView(output.data(), output.size()));
             if (r.invalid) throw UndecodableError(run.name, invalidAt, "UTF-8");
             if (readFailure) std::rethrow_exception(readFailure);
-            if (atEnd) return run.Stop();
-            run.turns.Pass(int((j + 1) % lanes));
+            if (atEnd) return run.relay.Stop();
+            run.relay.turns.Pass(int((j + 1) % lanes));
         }
     } catch (...) {
-        run.Stop();
+        run.relay.Stop();
         throw;
     }
 }
@@ -126,12 +94,9 @@ void ReadAhead(Run& run, int lanes, int fd, const ReadInput& read, QByteArrayVie
     ByteBuffer scratch(0);
     for (std::int64_t j = 0;; ++j) {
         const std::size_t lane = std::size_t(j % lanes);
-        Chunk& chunk = run.chunks[lane];
-        {
-            std::unique_lock lock(run.mutex);
-            run.freed.wait(lock, [&] { return run.over || !chunk.filled; });
-            if (run.over) return;
-        }
+        Chunk* const empty = run.relay.Empty(lane);
+        if (!empty) return;
+        Chunk& chunk = *empty;
         chunk.bytes.Resize(0);
         std::memcpy(chunk.bytes.Extend(carried.size()), carried.data(), std::size_t(carried.size()));
         chunk.bytes.Resize(carried.size());
@@ -143,7 +108,7 @@ void ReadAhead(Run& run, int lanes, int fd, const ReadInput& read, QByteArrayVie
             // read before the run, not.
             const bool waitForMore = j > 0 || start.empty();
             for (bool first = true; first || chunk.bytes.size() < chunkSize; first = false) {
-                if (first && waitForMore ? !run.stopped.AwaitInput(fd) : !StopSignal::InputWaiting(fd)) {
+                if (first && waitForMore ? !run.relay.stopped.AwaitInput(fd) : !StopSignal::InputWaiting(fd)) {
                     if (first && waitForMore) return;  // the run is over
                     break;
                 }
@@ -167,11 +132,7 @@ void ReadAhead(Run& run, int lanes, int fd, const ReadInput& read, QByteArrayVie
         carried.Resize(left);
         offset += decided;
         const bool last = chunk.atEnd || chunk.readFailure || invalid;
-        {
-            std::lock_guard lock(run.mutex);
-            chunk.filled = true;
-        }
-        run.filled[lane].notify_all();
+        run.relay.Hand(lane);
         if (last) return;
     }
 }
@@ -183,14 +144,13 @@ bool TranslateReadAhead(int fd, const ReadInput& read, const QString& name, bool
                         int threads, Sink& sink, const ParallelSystem& system) {
     if (threads < 2) return false;
     Run run(reverse, kernel, name, sink, threads - 1);
-    for (Chunk& chunk : run.chunks) chunk.bytes = ByteBuffer(chunkSize + start.size());
     // Lane 0 of the crew is this thread, which reads; lane k translates as lane k - 1.
     Crew crew(system, threads, [&](int lane, int lanes) { TranslateLane(run, lane - 1, lanes - 1, chunkSize); });
     if (crew.lanes() == 1) return false;
     try {
         ReadAhead(run, crew.lanes() - 1, fd, read, start, offset, chunkSize);
     } catch (...) {
-        run.Stop();
+        run.relay.Stop();
         throw;
     }
     crew.Join();

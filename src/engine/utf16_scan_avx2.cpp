@@ -193,6 +193,14 @@ constexpr auto kPackEight = [] {
     return t;
 }();
 
+// A block that is written as it is.
+inline void Copy(__m256i low, __m256i high, char16_t* out, std::size_t& i, std::size_t& o) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o), low);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o + 16), high);
+    i += kUnits;
+    o += kUnits;
+}
+
 inline __m128i Row(const std::array<unsigned char, 16>& row) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.data()));
 }
@@ -228,10 +236,7 @@ ScanResult ScanJBAvx2(std::u16string_view text, bool atEnd, char16_t* out, Block
         const __m256i k = KanaIndexes(low, high, kana);
         const __m256i outside = _mm256_cmpeq_epi8(k, kana.outside);
         if (_mm256_movemask_epi8(outside) == -1) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o), low);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o + 16), high);
-            i += kUnits;
-            o += kUnits;
+            Copy(low, high, out, i, o);
             continue;
         }
         const __m256i y = Hiragana(k, kana);
@@ -289,10 +294,7 @@ ScanResult ScanBJAvx2(std::u16string_view text, bool atEnd, char16_t* out, Block
         const __m256i high = Load(in + i + 16);
         const __m256i k = KanaIndexes(low, high, kana);
         if (!(canPair | lastDropped) && _mm256_movemask_epi8(_mm256_cmpeq_epi8(k, kana.outside)) == -1) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o), low);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o + 16), high);
-            i += kUnits;
-            o += kUnits;
+            Copy(low, high, out, i, o);
             continue;
         }
         const __m256i y = Hiragana(k, kana);
@@ -310,16 +312,14 @@ ScanResult ScanBJAvx2(std::u16string_view text, bool atEnd, char16_t* out, Block
             break;
         const std::uint32_t keep = ~std::uint32_t(DroppedBrow(keeps, browBits, kUnits, canPair, lastDropped));
         if (keep == ~std::uint32_t(0)) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o), low);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o + 16), high);
-            o += kUnits;
-        } else {
-            for (unsigned g = 0; g < 4; ++g) {
-                const unsigned eight = (keep >> (8 * g)) & 0xFF;
-                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8 * g));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), _mm_shuffle_epi8(units, Row(kPackEight[eight])));
-                o += unsigned(__builtin_popcount(eight));
-            }
+            Copy(low, high, out, i, o);
+            continue;
+        }
+        for (unsigned g = 0; g < 4; ++g) {
+            const unsigned eight = (keep >> (8 * g)) & 0xFF;
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8 * g));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), _mm_shuffle_epi8(units, Row(kPackEight[eight])));
+            o += unsigned(__builtin_popcount(eight));
         }
         i += kUnits;
     }

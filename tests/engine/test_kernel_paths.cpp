@@ -35,9 +35,15 @@ const QStringList kBeyondTheBmp = {"か😀", "😀か", "か𠮷", "か😀ば"
 // A mark after a kana, which the blocks must see and hand on.
 const QStringList kMarks = {"か\u3099", "は\u309A", "か\u0301", "ば\u3099ば", "ウ\u3099", "か\u20DD", "かば\u3099"};
 
-const TracedKernel* Traced(const QString& name) {
-    for (const TracedKernel& kernel : engine::detail::TracedKernels())
-        if (QString::fromLatin1(kernel.name.data(), qsizetype(kernel.name.size())) == name) return &kernel;
+// The kernel named, if this build has it and this CPU can run it; else why not.
+const TracedKernel* KernelToTest(const QString& name, QByteArray& whyNot) {
+    for (const TracedKernel& kernel : engine::detail::TracedKernels()) {
+        if (QString::fromLatin1(kernel.name.data(), qsizetype(kernel.name.size())) != name) continue;
+        if (engine::FindScanKernel(kernel.name)) return &kernel;
+        whyNot = "this CPU cannot run " + name.toLatin1();
+        return nullptr;
+    }
+    whyNot = "this build has no kernel " + name.toLatin1();
     return nullptr;
 }
 
@@ -137,9 +143,9 @@ void KernelPathsTest::kernels() {
 void KernelPathsTest::utf8() {
     QFETCH(QString, kernel);
     QFETCH(bool, forward);
-    const TracedKernel* traced = Traced(kernel);
-    if (!traced) QSKIP("this build has no such kernel");
-    if (!engine::FindScanKernel(kernel.toStdString())) QSKIP(qPrintable("this CPU cannot run " + kernel));
+    QByteArray whyNot;
+    const TracedKernel* traced = KernelToTest(kernel, whyNot);
+    if (!traced) QSKIP(whyNot.constData());
     const engine::ScanKernel& scalar = engine::AvailableScanKernels().front();
     CheckCases<char>(kernel, forward ? traced->forward : traced->reverse, forward ? scalar.forward : scalar.reverse,
                      (forward ? kForward : kReverse) + kMarks, 64);
@@ -149,9 +155,9 @@ void KernelPathsTest::utf8() {
 void KernelPathsTest::utf16() {
     QFETCH(QString, kernel);
     QFETCH(bool, forward);
-    const TracedKernel* traced = Traced(kernel);
-    if (!traced) QSKIP("this build has no such kernel");
-    if (!engine::FindScanKernel(kernel.toStdString())) QSKIP(qPrintable("this CPU cannot run " + kernel));
+    QByteArray whyNot;
+    const TracedKernel* traced = KernelToTest(kernel, whyNot);
+    if (!traced) QSKIP(whyNot.constData());
     const engine::ScanKernel& scalar = engine::AvailableScanKernels().front();
     CheckCases<char16_t>(kernel, forward ? traced->forward16 : traced->reverse16,
                          forward ? scalar.forward16 : scalar.reverse16,
