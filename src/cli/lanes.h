@@ -161,4 +161,21 @@ private:
     std::vector<std::thread> threads_;
 };
 
+// A run of a reading thread, this one, and lanes on the threads that can be had (up to
+// `threads` - 1), which take `relay`'s items: `work(lane, lanes)` on each of those threads,
+// `read(lanes)` here. False, having done nothing, when no other thread can be had.
+template <typename Item, typename Work, typename Read>
+bool RunRelayed(const ParallelSystem& system, int threads, Relay<Item>& relay, Work&& work, Read&& read) {
+    Crew crew(system, threads, [&](int lane, int lanes) { work(lane - 1, lanes - 1); });
+    if (crew.lanes() == 1) return false;
+    try {
+        read(crew.lanes() - 1);
+    } catch (...) {
+        relay.Stop();
+        throw;
+    }
+    crew.Join();
+    return true;
+}
+
 }  // namespace cli

@@ -140,18 +140,10 @@ bool TranslateReadingsInParallel(int fd, const ReadInput& read, qsizetype readSi
     }
     if (readers.empty()) return false;
     Run run(kernel, output, name, int(readers.size()));
-    // Lane 0 of the crew is this thread, which reads the input; lane k reads kanji as lane k - 1.
-    Crew crew(system, int(readers.size()) + 1,
-              [&](int lane, int lanes) { ReadLane(run, *readers[std::size_t(lane - 1)], lane - 1, lanes - 1); });
-    if (crew.lanes() == 1) return false;
-    try {
-        ReadAndCut(run, crew.lanes() - 1, fd, read, readSize, decoder, start, kana);
-    } catch (...) {
-        run.relay.Stop();
-        throw;
-    }
-    crew.Join();
-    return true;
+    return RunRelayed(
+        system, int(readers.size()) + 1, run.relay,
+        [&](int lane, int lanes) { ReadLane(run, *readers[std::size_t(lane)], lane, lanes); },
+        [&](int lanes) { ReadAndCut(run, lanes, fd, read, readSize, decoder, start, kana); });
 }
 
 }  // namespace cli

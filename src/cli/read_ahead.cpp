@@ -144,17 +144,9 @@ bool TranslateReadAhead(int fd, const ReadInput& read, const QString& name, bool
                         int threads, Sink& sink, const ParallelSystem& system) {
     if (threads < 2) return false;
     Run run(reverse, kernel, name, sink, threads - 1);
-    // Lane 0 of the crew is this thread, which reads; lane k translates as lane k - 1.
-    Crew crew(system, threads, [&](int lane, int lanes) { TranslateLane(run, lane - 1, lanes - 1, chunkSize); });
-    if (crew.lanes() == 1) return false;
-    try {
-        ReadAhead(run, crew.lanes() - 1, fd, read, start, offset, chunkSize);
-    } catch (...) {
-        run.relay.Stop();
-        throw;
-    }
-    crew.Join();
-    return true;
+    return RunRelayed(
+        system, threads, run.relay, [&](int lane, int lanes) { TranslateLane(run, lane, lanes, chunkSize); },
+        [&](int lanes) { ReadAhead(run, lanes, fd, read, start, offset, chunkSize); });
 }
 
 }  // namespace cli
