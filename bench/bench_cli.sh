@@ -3,7 +3,7 @@
 # least 500 MB, its Japanese alone (its lines with non-ASCII characters, less their ASCII
 # characters) and its ASCII alone (its lines of ASCII only), each repeated to 300 MB; and
 # against a Perl filter doing the ten pattern passes on the corpus itself. Each path this
-# CPU has, forced with MAZEKO_SCAN, in three modes: a file on two threads, the same pinned
+# CPU has, forced with MAZEKO_SCAN, in three modes: a file on the cores it may use, the same pinned
 # to one CPU (taskset -c 0: one thread's worth of work), and through a pipe. Times are the
 # best of $RUNS runs, each a ratio to cat of the same input in the same run (the pipe's
 # to `cat | cat`); peak memory is
