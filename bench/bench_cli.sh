@@ -60,7 +60,7 @@ for text in big prose ascii; do
         pipe_base=$(best bash -c 'cat "$1" | cat' _ "$input")
         reference=$(MAZEKO_SCAN=scalar "$cli" "${flag[@]}" "$input" | md5sum)
         for path in $paths; do
-            # Every path gives the scalar path's bytes, on two threads and on one.
+            # Every path gives the scalar path's bytes, from a file and through a pipe.
             if [ "$(MAZEKO_SCAN=$path "$cli" "${flag[@]}" "$input" | md5sum)" != "$reference" ] ||
                 [ "$(cat "$input" | MAZEKO_SCAN=$path "$cli" "${flag[@]}" | md5sum)" != "$reference" ]; then
                 echo "$path $direction on $text differs from scalar" >&2

@@ -43,14 +43,14 @@ constexpr int kFileThreads = 8;
 constexpr int kFileThreadsToPipe = 4;
 constexpr qsizetype kFilePieces = 2 * 1024 * 1024;
 constexpr qsizetype kLargestFilePiece = 512 * 1024;
-// Threads for a pipe or a terminal: one reads ahead and the others translate; more than
-// two translating threads keep up with no pipe, which the kernel fills one copy at a time.
+// Threads for a pipe or a terminal: one reads ahead and the others translate; two
+// translating threads already keep up with what a pipe brings (bench/README.md).
 constexpr int kPipeThreads = 3;
 constexpr qsizetype kPipeChunk = 256 * 1024;
 // Threads that read kanji with MeCab, beside the one that reads the input: each takes a
-// lattice of its own, and MeCab's time falls with each one added; past eight the
-// translation and the writing, which stay on one thread at a time, are most of what is left
-// (bench/README.md).
+// lattice of its own, and MeCab's time falls with each one added; past sixteen the
+// decoding and cutting, and the translation and writing in turn, which stay on one thread
+// at a time, would be most of what is left (bench/README.md).
 constexpr int kKanaThreads = 16;
 
 // Reads an input in turn, and keeps the start of one that cannot be read again (a pipe, a
@@ -273,8 +273,9 @@ void Translate(Reader& reader, bool reverse, const QByteArray& inputCharset, Out
     if (kana && !atEnd) {
         const int threads = options.threads > 0 ? options.threads : UsableThreads(kKanaThreads);
         const auto read = [&reader](char* buffer, qsizetype size) { return reader.Read(buffer, size); };
-        if (threads > 1 && TranslateReadingsInParallel(fd, read, pieceSize, decoder, QByteArrayView(head).sliced(mark.length),
-                                                       *kana, kernel, output, name, threads, options.system))
+        if (threads > 1 && TranslateReadingsInParallel(fd, read, pieceSize, decoder,
+                                                       QByteArrayView(head).sliced(mark.length), *kana, kernel,
+                                                       output, name, threads, options.system))
             return;
     }
     DecodingTranslator translator(std::move(decoder), reverse, kernel, output, name, kana);

@@ -24,7 +24,8 @@ int UsableThreads(int most) {
 void WriteInSlices(Sink& sink, QByteArrayView bytes) {
     // As much as cat and most readers take at once.
     constexpr qsizetype kSlice = 128 * 1024;
-    for (qsizetype at = 0; at < bytes.size(); at += kSlice) sink.Write(bytes.sliced(at, std::min(kSlice, bytes.size() - at)));
+    for (qsizetype at = 0; at < bytes.size(); at += kSlice)
+        sink.Write(bytes.sliced(at, std::min(kSlice, bytes.size() - at)));
 }
 
 bool Turns::Await(std::int64_t k, int lane) {

@@ -111,7 +111,8 @@ void ReadPiece(const Run& run, qint64 k, Piece& piece, ByteBuffer& input, QByteA
     try {
         piece.start = windowStart;
         if (k > 0) {
-            const std::optional<qint64> cut = CutBefore(run.system, run.fd, windowStart, run.pieceSize, run.name, scratch);
+            const std::optional<qint64> cut =
+                CutBefore(run.system, run.fd, windowStart, run.pieceSize, run.name, scratch);
             if (!cut) {
                 piece.cut = false;
                 return;
@@ -213,7 +214,8 @@ void TranslateLane(Run& run, int lane, int lanes) {
 void TranslateInParallel(int fd, const QString& name, bool reverse, const engine::ScanKernel& kernel,
                          qsizetype pieceSize, int threads, Sink& sink, ParallelProgress& progress,
                          const ParallelSystem& system) {
-    Run run{system, fd, name, reverse, kernel, pieceSize, sink, progress, Turns(threads), progress.reached, StateOf(fd)};
+    Run run{system,   fd,       name,           reverse,          kernel,     pieceSize,
+            sink,     progress, Turns(threads), progress.reached, StateOf(fd)};
     Crew crew(system, threads, [&run](int lane, int lanes) { TranslateLane(run, lane, lanes); });
     if (crew.lanes() == 1) return;  // one thread, from where the run began
     TranslateLane(run, 0, crew.lanes());

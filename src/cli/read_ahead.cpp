@@ -67,7 +67,8 @@ void TranslateLane(Run& run, int lane, int lanes, qsizetype chunkSize) {
             output.Resize(0);
             const engine::Utf8ScanResult r = run.scan(in, chunk->atEnd, output.Extend(qsizetype(2 * in.size() + 4)));
             output.Resize(qsizetype(r.written));
-            const qint64 invalidAt = chunk->offset + qint64(r.consumed + engine::ValidUtf8Prefix(in.substr(r.consumed)));
+            const qint64 invalidAt =
+                chunk->offset + qint64(r.consumed + engine::ValidUtf8Prefix(in.substr(r.consumed)));
             const std::exception_ptr readFailure = chunk->readFailure;
             const bool atEnd = chunk->atEnd;
             run.relay.Done(std::size_t(lane));

@@ -67,7 +67,9 @@ inline RangeTest TestOf(UnitRange r) {
     return {Units(std::uint16_t(r.first + 0x8000)), Units(std::uint16_t(r.last - r.first + 1 + 0x8000))};
 }
 
-inline __m256i InRange(__m256i units, RangeTest r) { return _mm256_cmpgt_epi16(r.size, _mm256_sub_epi16(units, r.shift)); }
+inline __m256i InRange(__m256i units, RangeTest r) {
+    return _mm256_cmpgt_epi16(r.size, _mm256_sub_epi16(units, r.shift));
+}
 
 // One bit a unit, the first lowest, of two 16-unit masks.
 inline std::uint32_t Bits(__m256i low, __m256i high) {
@@ -90,7 +92,8 @@ constexpr UnitRange kMarkAreas[] = {{0x0300, 0x2DFF}, {0x302A, 0x302D}, {0xA66F,
 static_assert([] {
     for (const UnitRange& range : kMarkRanges) {
         bool inArea = range.first == marks::kVoiced && range.last == marks::kSemiVoiced;
-        for (const UnitRange& area : kMarkAreas) inArea = inArea || (range.first >= area.first && range.last <= area.last);
+        for (const UnitRange& area : kMarkAreas)
+            inArea = inArea || (range.first >= area.first && range.last <= area.last);
         if (!inArea) return false;
     }
     return true;
@@ -147,7 +150,9 @@ inline __m256i KanaIndexes(__m256i low, __m256i high, const KanaConstants& c) {
 }
 
 // The index modulo 0x60: a katakana as its hiragana; C0 becomes 60, past every row.
-inline __m256i Hiragana(__m256i k, const KanaConstants& c) { return _mm256_min_epu8(k, _mm256_sub_epi8(k, c.katakana)); }
+inline __m256i Hiragana(__m256i k, const KanaConstants& c) {
+    return _mm256_min_epu8(k, _mm256_sub_epi8(k, c.katakana));
+}
 
 // For each eight units' insertions (a bit a unit), the two byte shuffles that lay out
 // the eight units, each followed by its insertion: 32 bytes (16 units) of output, each
@@ -209,10 +214,11 @@ inline __m128i Row(const std::array<unsigned char, 16>& row) {
 // `units` and `insertions` hold the eight and their insertions in each half.
 inline void SpreadEight(__m256i units, __m256i insertions, unsigned inserts, char16_t* out, std::size_t o) {
     const Spread& s = kSpreadEight[inserts];
-    const __m256i laid =
-        _mm256_or_si256(_mm256_shuffle_epi8(units, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.units.data()))),
-                        _mm256_shuffle_epi8(insertions,
-                                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.insertions.data()))));
+    const auto load = [](const std::array<unsigned char, 32>& row) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.data()));
+    };
+    const __m256i laid = _mm256_or_si256(_mm256_shuffle_epi8(units, load(s.units)),
+                                         _mm256_shuffle_epi8(insertions, load(s.insertions)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o), laid);
 }
 

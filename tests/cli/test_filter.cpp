@@ -582,7 +582,8 @@ void FilterTest::readAhead_answersEachLineAtOnce() {
     SharedSink sink;
     cli::StreamOptions options;
     options.threads = 3;
-    std::thread translating([&] { cli::TranslateStream(ends[0], QStringLiteral("in"), false, "UTF-8", sink, options); });
+    std::thread translating(
+        [&] { cli::TranslateStream(ends[0], QStringLiteral("in"), false, "UTF-8", sink, options); });
     // However the test ends: the input's end ends the translation.
     const auto end = qScopeGuard([&] {
         if (ends[1] >= 0) ::close(ends[1]);
@@ -613,7 +614,8 @@ void FilterTest::readAhead_outputFailure_doesNotWaitForInput() {
     class FailingSink : public cli::Sink {
     public:
         void Write(QByteArrayView) override {
-            throw cli::OutputError(files::Error(files::Access::Write, QStringLiteral("out"), files::Cause::System, ENOSPC));
+            throw cli::OutputError(
+                files::Error(files::Access::Write, QStringLiteral("out"), files::Cause::System, ENOSPC));
         }
     };
     int ends[2];

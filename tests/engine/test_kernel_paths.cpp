@@ -93,7 +93,8 @@ void CheckCases(const QString& kernel, Traced traced, Reference reference, const
             for (std::size_t at = 0; at < block; ++at) {
                 // Two blocks before the case, and three after it, so that the loop takes it.
                 const std::basic_string<Char> before = Encoded<Char>(Filler(qsizetype(2 * block + at), false));
-                const std::basic_string<Char> text = before + pattern + Encoded<Char>(Filler(qsizetype(3 * block), kanji));
+                const std::basic_string<Char> text =
+                    before + pattern + Encoded<Char>(Filler(qsizetype(3 * block), kanji));
                 const QByteArray where = (kernel + ": " + rule).toUtf8() + " at " + QByteArray::number(qulonglong(at)) +
                                          (kanji ? ", kanji after" : "");
                 BlockTrace trace;
@@ -109,8 +110,8 @@ void CheckCases(const QString& kernel, Traced traced, Reference reference, const
                 QVERIFY2(trace.scalarBlocks == 0 && !trace.marks && trace.loopEnd >= before.size() + pattern.size() + 2,
                          (where + ": left the blocks").constData());
                 for (std::size_t cut = before.size() - 2; cut <= before.size() + pattern.size() + 2; ++cut)
-                    QVERIFY2(InTwo(scan, text, cut) == expected, (where + ", cut at " + QByteArray::number(qulonglong(cut)))
-                                                                     .constData());
+                    QVERIFY2(InTwo(scan, text, cut) == expected,
+                             (where + ", cut at " + QByteArray::number(qulonglong(cut))).constData());
             }
         }
     }
