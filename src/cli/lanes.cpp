@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <poll.h>
 #include <new>
+#include <poll.h>
 #include <sched.h>
 #include <sys/eventfd.h>
 #include <system_error>
