@@ -3,7 +3,7 @@
 # least 500 MB, its Japanese alone (its lines with non-ASCII characters, less their ASCII
 # characters) and its ASCII alone (its lines of ASCII only), each repeated to 300 MB; and
 # against a Perl filter doing the ten pattern passes on the corpus itself. Each path this
-# CPU has, forced with MAZEKO_SCAN, in three modes: a file on two threads, the same pinned
+# CPU has, forced with MAZEKO_SCAN, in three modes: a file on the cores it may use, the same pinned
 # to one CPU (taskset -c 0: one thread's worth of work), and through a pipe. Times are the
 # best of $RUNS runs, each a ratio to cat of the same input in the same run (the pipe's
 # to `cat | cat`); peak memory is
@@ -60,7 +60,7 @@ for text in big prose ascii; do
         pipe_base=$(best bash -c 'cat "$1" | cat' _ "$input")
         reference=$(MAZEKO_SCAN=scalar "$cli" "${flag[@]}" "$input" | md5sum)
         for path in $paths; do
-            # Every path gives the scalar path's bytes, on two threads and on one.
+            # Every path gives the scalar path's bytes, from a file and through a pipe.
             if [ "$(MAZEKO_SCAN=$path "$cli" "${flag[@]}" "$input" | md5sum)" != "$reference" ] ||
                 [ "$(cat "$input" | MAZEKO_SCAN=$path "$cli" "${flag[@]}" | md5sum)" != "$reference" ]; then
                 echo "$path $direction on $text differs from scalar" >&2

@@ -1,7 +1,12 @@
 #include "filter.h"
 
 #include "charset_hint.h"
+#include "lanes.h"
+#include "parallel_readings.h"
 #include "parallel_translation.h"
+#include "pipe_size.h"
+#include "read_ahead.h"
+#include "translated_writer.h"
 
 #include "engine/scan_kernels.h"
 #include "engine/stream_translator.h"
@@ -28,8 +33,25 @@ namespace {
 
 using utf::View;
 
-QStringView View(const std::u16string& s) { return {s.data(), qsizetype(s.size())}; }
-
+// Threads for a regular file. Each holds the translation of its piece, so that the memory
+// is that of the pieces (kFilePieces in all) and more threads take smaller pieces: eight
+// of a quarter of a megabyte keep the filter under 16 MB, where more would have to take
+// pieces so small that the handing on of turns costs what they gain (bench/README.md).
+constexpr int kFileThreads = 8;
+// Into a pipe, whose reader takes each write in turn, more threads than these only wait
+// on one another (bench/README.md).
+constexpr int kFileThreadsToPipe = 4;
+constexpr qsizetype kFilePieces = 2 * 1024 * 1024;
+constexpr qsizetype kLargestFilePiece = 512 * 1024;
+// Threads for a pipe or a terminal: one reads ahead and the others translate; two
+// translating threads already keep up with what a pipe brings (bench/README.md).
+constexpr int kPipeThreads = 3;
+constexpr qsizetype kPipeChunk = 256 * 1024;
+// Threads that read kanji with MeCab, beside the one that reads the input: each takes a
+// lattice of its own, and MeCab's time falls with each one added; past sixteen the
+// decoding and cutting, and the translation and writing in turn, which stay on one thread
+// at a time, would be most of what is left (bench/README.md).
+constexpr int kKanaThreads = 16;
 
 // Reads an input in turn, and keeps the start of one that cannot be read again (a pipe, a
 // terminal), for the hint that a decoding error may need.
@@ -62,14 +84,7 @@ class DecodingTranslator {
 public:
     DecodingTranslator(charset::StreamDecoder decoder, bool reverse, const engine::ScanKernel& kernel,
                        Output& output, const QString& name, reading::KanjiReader* kana)
-        : decoder_(std::move(decoder)),
-          translator_(reverse ? engine::StreamTranslator::Direction::BJ : engine::StreamTranslator::Direction::JB,
-                      kernel),
-          encoder_(output.encoder()),
-          charset_(output.charset()),
-          name_(name),
-          sink_(output.sink()) {
-        encoder_.StartText();
+        : decoder_(std::move(decoder)), writer_(reverse, kernel, output, name), name_(name) {
         if (kana) kana_.emplace(*kana);
     }
 
@@ -84,9 +99,9 @@ public:
         if (kana_) {
             read_.clear();
             kana_->Finish(read_);
-            translator_.Feed(read_, translated_);
+            writer_.Write(read_);
         }
-        finishText();
+        writer_.Finish();
     }
 
 private:
@@ -100,57 +115,20 @@ private:
             if (decoder_.error()) kana_->Finish(read_);
             text = read_;
         }
-        translator_.Feed(text, translated_);
+        writer_.Write(text);
         text_.clear();
-        encode();
         if (const auto& error = decoder_.error()) {
-            finishText();
+            writer_.Finish();
             throw UndecodableError(name_, error->offset, error->charset);
         }
     }
 
-    void finishText() {
-        translator_.Finish(translated_);
-        encode();
-        write(encoder_.EndText());
-    }
-
-    void encode() {
-        const charset::Encoded encoded = encoder_.Encode(View(translated_));
-        // Lines are the same in the input and in its translation, so a line names the place.
-        const std::u16string_view piece(translated_);
-        std::size_t upTo = piece.size();
-        if (encoded.unencodable)
-            upTo = std::size_t(std::clamp<qint64>(encoded.unencodable->index - unitsBefore_, 0, qint64(upTo)));
-        lines_ += utf::CountLineBreaks(piece.substr(0, upTo), afterCr_);
-        unitsBefore_ += qint64(piece.size());
-        translated_.clear();
-        write(encoded);
-    }
-
-    // A character the output's charset cannot hold is this input's failure: the other
-    // inputs still go through.
-    void write(const charset::Encoded& encoded) {
-        sink_.Write(encoded.body);
-        if (encoded.unencodable)
-            throw charset::Error(
-                name_, charset::Cause::Unencodable,
-                {.charset = charset_, .character = encoded.unencodable->codePoint, .line = lines_ + 1});
-    }
-
     charset::StreamDecoder decoder_;
-    engine::StreamTranslator translator_;
-    charset::StreamEncoder& encoder_;  // the output's, shared by the inputs in turn
-    QByteArray charset_;
+    TranslatedWriter writer_;
     QString name_;
-    Sink& sink_;
     std::optional<reading::StreamReader> kana_;
     QString text_;
     std::u16string read_;  // text_ with its kanji read, when kana_ is set
-    std::u16string translated_;
-    qint64 unitsBefore_ = 0;  // of the translation, handed to the encoder before this piece
-    qint64 lines_ = 0;        // line breaks before the character being encoded
-    bool afterCr_ = false;    // the translation so far ends in CR
 };
 
 // UTF-8 in and out, the usual case: translated as bytes, without decoding and encoding
@@ -220,6 +198,38 @@ void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray
 
 namespace {
 
+// A regular file of several pieces, from just after its mark on, on as many threads as
+// pay; false, having read nothing more, for a file too short or a machine of one core.
+bool TranslateFileOnThreads(Reader& reader, bool reverse, qint64 markLength, const engine::ScanKernel& kernel,
+                            Sink& sink, const StreamOptions& options) {
+    const int threads =
+        options.threads > 0 ? options.threads : UsableThreads(options.pipeOutput ? kFileThreadsToPipe : kFileThreads);
+    const qsizetype piece = options.parallelPieceSize >= 0 ? options.parallelPieceSize
+                                                           : std::min(kLargestFilePiece, kFilePieces / threads);
+    // The text starts after the mark, where the descriptor stood before the head was
+    // read, as cat reads on from there: an earlier reader may have taken part of the file.
+    const qint64 textStart = reader.start + markLength;
+    struct stat info {};
+    if (piece <= 0 || threads < 2 || ::fstat(reader.fd, &info) != 0 ||
+        qint64(info.st_size) - textStart < 4 * qint64(piece))
+        return false;
+    ParallelProgress progress;
+    progress.origin = reader.start;
+    progress.reached = textStart;
+    try {
+        TranslateInParallel(reader.fd, reader.name, reverse, kernel, piece, threads, sink, progress, options.system);
+    } catch (...) {
+        LeaveAt(reader.fd, progress.reached);
+        throw;
+    }
+    // Left at the end of what was read, as a sequential read would leave it.
+    LeaveAt(reader.fd, progress.reached);
+    if (!progress.finished)
+        TranslateUtf8(reader, reverse, QByteArray(), progress.reached - progress.origin, false, sink,
+                      options.pieceSize, kernel);
+    return true;
+}
+
 void Translate(Reader& reader, bool reverse, const QByteArray& inputCharset, Output& output,
                const StreamOptions& options) {
     const int fd = reader.fd;
@@ -243,35 +253,30 @@ void Translate(Reader& reader, bool reverse, const QByteArray& inputCharset, Out
     reading::KanjiReader* const kana = reverse ? nullptr : options.kana;
     // Readings need the text decoded, whatever its character set.
     if (utf8Input && charset::IsUtf8(output.charset()) && !kana) {
-        // Pipes and terminals stay sequential: their text arrives as it is written.
-        if (options.parallelPieceSize > 0 && !atEnd && reader.start >= 0) {
-            // The text starts after the mark, where the descriptor stood before the head was
-            // read, as cat reads on from there: an earlier reader may have taken part of the file.
-            const qint64 textStart = reader.start + mark.length;
-            struct stat info {};
-            if (::fstat(fd, &info) == 0 && qint64(info.st_size) - textStart >= 4 * qint64(options.parallelPieceSize)) {
-                ParallelProgress progress;
-                progress.origin = reader.start;
-                progress.reached = textStart;
-                try {
-                    TranslateInParallel(fd, name, reverse, kernel, options.parallelPieceSize, sink, progress,
-                                        options.system);
-                } catch (...) {
-                    LeaveAt(fd, progress.reached);
-                    throw;
-                }
-                // Left at the end of what was read, as a sequential read would leave it.
-                LeaveAt(fd, progress.reached);
-                if (progress.finished) return;
-                return TranslateUtf8(reader, reverse, QByteArray(), progress.reached - progress.origin, false, sink,
-                                     pieceSize, kernel);
-            }
+        const QByteArray text = head.sliced(mark.length);
+        if (!atEnd && reader.start >= 0 && TranslateFileOnThreads(reader, reverse, mark.length, kernel, sink, options))
+            return;
+        if (!atEnd && reader.start < 0 && options.parallelPieceSize != 0) {
+            const int threads = options.threads > 0 ? options.threads : UsableThreads(kPipeThreads);
+            const qsizetype chunk = options.parallelPieceSize > 0 ? options.parallelPieceSize : kPipeChunk;
+            const auto read = [&reader](char* buffer, qsizetype size) { return reader.Read(buffer, size); };
+            if (TranslateReadAhead(fd, read, name, reverse, kernel, text, mark.length, chunk, threads, sink,
+                                   options.system))
+                return;
         }
-        return TranslateUtf8(reader, reverse, head.sliced(mark.length), mark.length, atEnd, sink, pieceSize, kernel);
+        return TranslateUtf8(reader, reverse, text, mark.length, atEnd, sink, pieceSize, kernel);
     }
 
-    DecodingTranslator translator(charset::StreamDecoder(mark.charset, mark.encoding, mark.length), reverse, kernel,
-                                  output, name, kana);
+    charset::StreamDecoder decoder(mark.charset, mark.encoding, mark.length);
+    if (kana && !atEnd) {
+        const int threads = options.threads > 0 ? options.threads : UsableThreads(kKanaThreads);
+        const auto read = [&reader](char* buffer, qsizetype size) { return reader.Read(buffer, size); };
+        if (threads > 1 && TranslateReadingsInParallel(fd, read, pieceSize, decoder,
+                                                       QByteArrayView(head).sliced(mark.length), *kana, kernel,
+                                                       output, name, threads, options.system))
+            return;
+    }
+    DecodingTranslator translator(std::move(decoder), reverse, kernel, output, name, kana);
     translator.Feed(QByteArrayView(head).sliced(mark.length));
     QByteArray piece(pieceSize, Qt::Uninitialized);
     while (!atEnd) {
@@ -290,6 +295,8 @@ void TranslateStream(int fd, const QString& name, bool reverse, const QByteArray
     // else keeps its start as it is read.
     struct stat info {};
     const off_t start = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? ::lseek(fd, 0, SEEK_CUR) : off_t(-1);
+    // A pipe read a megabyte at a time keeps its writer from waiting on every 64 KiB.
+    if (start < 0) EnlargePipe(fd);
     HeldBytes held;
     Reader reader(fd, name, qint64(start), start < 0 ? &held : nullptr);
     try {

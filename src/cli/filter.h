@@ -64,10 +64,10 @@ private:
 // descriptor left): that is the output's failure, an OutputError naming `shown`.
 Output OpenOutput(QByteArray charset, Sink& sink, const QString& shown);
 
-// The system calls of the two-thread path, which tests replace to fail as a real system
+// The system calls of the threads' paths, which tests replace to fail as a real system
 // can; empty: the system's own.
 struct ParallelSystem {
-    // Starts the second thread; throws std::system_error when none can be had.
+    // Starts a thread; throws std::system_error when none can be had.
     std::function<std::thread(std::function<void()>)> startThread = {};
     // Reads `size` bytes from `offset`, fewer only at the end; -1 with errno set on failure.
     std::function<ssize_t(int fd, char* buffer, std::size_t size, off_t offset)> pread = {};
@@ -76,11 +76,16 @@ struct ParallelSystem {
 struct StreamOptions {
     qsizetype pieceSize = 64 * 1024;                  // how much is read at a time
     const engine::ScanKernel* kernel = nullptr;  // scan path; nullptr: the active one
-    // A regular UTF-8 file of at least four such pieces is translated on two threads;
-    // 0: never.
-    qsizetype parallelPieceSize = 512 * 1024;
+    // A regular UTF-8 file of at least four such pieces is translated on several threads,
+    // and UTF-8 from a pipe or a terminal read ahead in chunks of up to this size; 0: never;
+    // -1: as suits the number of threads (smaller pieces for more, as each holds one).
+    qsizetype parallelPieceSize = -1;
     // Reads the kanji as kana, a line at a time, before a forward translation; nullptr: none.
     reading::KanjiReader* kana = nullptr;
+    // How many threads an input may take; 0: as many as pay on this machine.
+    int threads = 0;
+    // The output is a pipe, which takes a translation no faster than a few threads make it.
+    bool pipeOutput = false;
     ParallelSystem system = {};
 };
 

@@ -1,6 +1,7 @@
 #include "error_text.h"
 #include "filter.h"
 #include "options.h"
+#include "pipe_size.h"
 #include "standard_descriptors.h"
 
 #include "charset/file_name.h"
@@ -99,6 +100,7 @@ private:
 class OutputStream : public cli::Sink {
 public:
     OutputStream(files::posix::UniqueFd fd, QString shown) : fd_(std::move(fd)), shown_(std::move(shown)) {}
+    int fd() const { return fd_.get(); }
     void Write(QByteArrayView bytes) override {
         if (const int error = files::posix::WriteAll(fd_.get(), bytes))
             throw cli::OutputError(files::Error(files::Access::Write, shown_, files::Cause::System, error));
@@ -156,6 +158,8 @@ int Run(const cli::Options& options) {
         // An output file is a new file until its commit, so only standard output can be an input.
         outputToWatch = RegularOutputFile();
     }
+    // A pipe's reader gets the translation a megabyte at a time, not 64 KiB.
+    const bool pipeOutput = !outputFile && cli::EnlargePipe(outputStream ? outputStream->fd() : STDOUT_FILENO);
     cli::Sink& sink = outputFile     ? static_cast<cli::Sink&>(*outputFile)
                       : outputStream ? static_cast<cli::Sink&>(*outputStream)
                                      : standardOutput;
@@ -180,7 +184,8 @@ int Run(const cli::Options& options) {
             const int fd = standardInput ? STDIN_FILENO : owned.get();
             if (IsSameFile(fd, outputToWatch))
                 throw cli::SameAsOutputError(shown);
-            cli::TranslateStream(fd, shown, options.reverse, inputCharset, output, {.kana = kana.get()});
+            cli::TranslateStream(fd, shown, options.reverse, inputCharset, output,
+                                 {.kana = kana.get(), .pipeOutput = pipeOutput});
         } catch (const cli::OutputError&) {
             throw;
         } catch (...) {

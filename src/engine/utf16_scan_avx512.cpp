@@ -104,6 +104,21 @@ inline std::uint32_t MayBeMarksOutsideKana(__m512i units) {
            _mm512_cmpeq_epi16_mask(units, Units(kSelectorsLead));
 }
 
+// The same for the unit after a block, by the same ranges: the scalar scans' own test,
+// which looks at runs of 16, would send an emoji after a block to them.
+constexpr bool MayBeMarkAfter(char16_t unit) {
+    const unsigned run = unit >> 11;
+    return unsigned(unit - kMarkRanges.from[run]) < kMarkRanges.count[run] || unit == kSelectorsLead ||
+           IsVoicingMark(Index(unit));
+}
+
+static_assert([] {
+    for (const marks::Range& r : marks::kNonSpacing)
+        for (char32_t c = r.first; c <= r.last; ++c)
+            if (!MayBeMarkAfter(char16_t(marks::FirstUnit(c)))) return false;
+    return true;
+}());
+
 // Indexes that lay out 16 units of a block, each followed by its insertion (second source).
 constexpr auto kSpread = [] {
     std::array<std::array<std::uint16_t, 32>, 2> t{};
@@ -118,7 +133,7 @@ constexpr auto kSpread = [] {
 
 }  // namespace
 
-ScanResult ScanJBAvx512(std::u16string_view text, bool atEnd, char16_t* out) noexcept {
+ScanResult ScanJBAvx512(std::u16string_view text, bool atEnd, char16_t* out, BlockTrace* trace) noexcept {
     const char16_t* in = text.data();
     const std::size_t n = text.size();
     std::size_t i = 0;
@@ -129,7 +144,7 @@ ScanResult ScanJBAvx512(std::u16string_view text, bool atEnd, char16_t* out) noe
         const __m512i units = Load(in + i);
         const __m512i entries = Lookup(kTables.forward, units);
         if ((MayBeMarksOutsideKana(units) | _mm512_test_epi16_mask(entries, Units(kMarkBit))) != 0 ||
-            MayBeMark(in[i + kUnits], Index(in[i + kUnits])))
+            MayBeMarkAfter(in[i + kUnits]))
             break;
         if (_mm512_test_epi16_mask(entries, entries) == 0) {
             _mm512_storeu_si512(out + o, units);
@@ -153,10 +168,12 @@ ScanResult ScanJBAvx512(std::u16string_view text, bool atEnd, char16_t* out) noe
         o += unsigned(__builtin_popcount(keepHigh));
         i += kUnits;
     }
+    // A loop that stopped with a whole block left stopped at a mark.
+    if (trace) *trace = {i, 0, i + kUnits + 1 <= n};
     return ScanJBFrom(text, atEnd, out, i, o, 0);
 }
 
-ScanResult ScanBJAvx512(std::u16string_view text, bool atEnd, char16_t* out) noexcept {
+ScanResult ScanBJAvx512(std::u16string_view text, bool atEnd, char16_t* out, BlockTrace* trace) noexcept {
     const char16_t* in = text.data();
     const std::size_t n = text.size();
     std::size_t i = 0;
@@ -167,7 +184,7 @@ ScanResult ScanBJAvx512(std::u16string_view text, bool atEnd, char16_t* out) noe
         const __m512i units = Load(in + i);
         const __m512i classes = Lookup(kTables.reverse, units);
         if ((MayBeMarksOutsideKana(units) | _mm512_test_epi16_mask(classes, Units(kMarkBit))) != 0 ||
-            MayBeMark(in[i + kUnits], Index(in[i + kUnits])))
+            MayBeMarkAfter(in[i + kUnits]))
             break;
         const std::uint64_t keeps = _mm512_test_epi16_mask(classes, Units(kKeepsNotBrow));
         const std::uint64_t brow = _mm512_test_epi16_mask(classes, Units(kBrow));
@@ -176,6 +193,7 @@ ScanResult ScanBJAvx512(std::u16string_view text, bool atEnd, char16_t* out) noe
         o += unsigned(__builtin_popcount(keep));
         i += kUnits;
     }
+    if (trace) *trace = {i, 0, i + kUnits + 1 <= n};
     return ScanBJFrom(text, atEnd, out, i, o, canPair, lastDropped);
 }
 

@@ -1,6 +1,7 @@
 // Built with AVX2 and BMI2, and called only where the CPU has them (scan_kernels.cpp).
 #include "utf8_scan_avx2.h"
 
+#include "kana_rows.h"
 #include "utf8_scan_driver.h"
 
 #include <array>
@@ -223,34 +224,6 @@ inline bool ReverseBlock(State& s, const unsigned char* in, char* out) noexcept 
     return true;
 }
 
-// For the forward: each kana of the block by its code point less U+3040, modulo 0x60 (a
-// katakana is its hiragana plus 0x60), in six rows of 16 for byte shuffles. An entry holds
-// kTakes plus the insertion's last byte less that of ば (0 where there is none), and
-// kSmall for small kana.
-constexpr unsigned char kSmall = 0x40;
-constexpr unsigned char kTakes = 1;
-
-constexpr auto kForwardRows = [] {
-    std::array<std::array<unsigned char, 16>, 6> t{};
-    for (unsigned y = 0; y < 0x60; ++y) {
-        const unsigned k = kana::Index(char16_t(kana::kBlockFirst + y));
-        const char16_t brow = kana::kInsertion[k];
-        t[y / 16][y % 16] =
-            static_cast<unsigned char>((brow ? kTakes + (brow - u'ば') : 0) | (kana::kIsSmall[k] ? kSmall : 0));
-    }
-    return t;
-}();
-
-// The rows serve katakana only if every katakana behaves as its hiragana does.
-static_assert([] {
-    for (unsigned k = 0x60; k < kana::kBlockSize; ++k) {
-        const char16_t brow = kana::kInsertion[k - 0x60];
-        if (kana::kInsertion[k] != (brow ? char16_t(brow + kana::kKatakanaShift) : 0)) return false;
-        if (kana::kIsSmall[k] != kana::kIsSmall[k - 0x60]) return false;
-    }
-    return true;
-}());
-
 // For each four bytes' insertion ends (a bit a byte), the shuffle that lays out the four
 // bytes, each followed by its insertion: from a source holding the four bytes, then the
 // insertions' second and third bytes at the same places, then E3 four times.
@@ -271,13 +244,9 @@ constexpr auto kSpreadFour = [] {
     return t;
 }();
 
-inline __m256i Rows(unsigned row) {
-    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kForwardRows[row].data())));
-}
-
 // One block of 64 bytes at s.i (at least 2: the kana are looked up from where they end,
 // two bytes back), if it holds only ASCII and three-byte characters (see PlanForward).
-inline bool ForwardBlock(State& s, const unsigned char* in, char* out) noexcept {
+[[gnu::always_inline]] inline bool ForwardBlock(State& s, const unsigned char* in, char* out) noexcept {
     assert(s.i >= 2);  // the loads below start two bytes before the block
     const unsigned char* p = in + s.i;
     BlockBits bits{};
@@ -304,13 +273,7 @@ inline bool ForwardBlock(State& s, const unsigned char* in, char* out) noexcept 
         less = _mm256_blendv_epi8(less, Bytes(char(0x80)), hiragana);
         less = _mm256_blendv_epi8(less, Bytes(0x60), katakanaRow);
         const __m256i y = _mm256_sub_epi8(bytes, less);
-        __m256i entry = _mm256_setzero_si256();
-        for (unsigned row = 0; row < 6; ++row) {
-            // In the row: 70..7F; elsewhere 80 or more, which the shuffle turns to 0.
-            const __m256i index = _mm256_adds_epu8(_mm256_sub_epi8(y, Bytes(char(16 * row))), Bytes(0x70));
-            entry = _mm256_or_si256(entry, _mm256_shuffle_epi8(Rows(row), index));
-        }
-        entry = _mm256_and_si256(entry, kana);
+        const __m256i entry = _mm256_and_si256(KanaEntries(y), kana);
         const __m256i step = _mm256_and_si256(entry, Bytes(0x0F));
         takesAtEnd |= BitsOf(_mm256_cmpgt_epi8(step, _mm256_setzero_si256())) << shift;
         smallAtEnd |= BitsOf(_mm256_cmpeq_epi8(_mm256_and_si256(entry, Bytes(char(kSmall))), Bytes(char(kSmall))))
@@ -388,12 +351,12 @@ struct Avx2Blocks {
 
 }  // namespace
 
-Utf8ScanResult ScanJBUtf8Avx2(std::string_view text, bool atEnd, char* out) noexcept {
-    return ScanWithKernel<Avx2Blocks, true>(text, atEnd, out);
+Utf8ScanResult ScanJBUtf8Avx2(std::string_view text, bool atEnd, char* out, BlockTrace* trace) noexcept {
+    return ScanWithKernel<Avx2Blocks, true>(text, atEnd, out, trace);
 }
 
-Utf8ScanResult ScanBJUtf8Avx2(std::string_view text, bool atEnd, char* out) noexcept {
-    return ScanWithKernel<Avx2Blocks, false>(text, atEnd, out);
+Utf8ScanResult ScanBJUtf8Avx2(std::string_view text, bool atEnd, char* out, BlockTrace* trace) noexcept {
+    return ScanWithKernel<Avx2Blocks, false>(text, atEnd, out, trace);
 }
 
 }  // namespace engine::detail

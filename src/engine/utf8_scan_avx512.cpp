@@ -250,12 +250,12 @@ struct Avx512Blocks {
 
 }  // namespace
 
-Utf8ScanResult ScanJBUtf8Avx512(std::string_view text, bool atEnd, char* out) noexcept {
-    return ScanWithKernel<Avx512Blocks, true>(text, atEnd, out);
+Utf8ScanResult ScanJBUtf8Avx512(std::string_view text, bool atEnd, char* out, BlockTrace* trace) noexcept {
+    return ScanWithKernel<Avx512Blocks, true>(text, atEnd, out, trace);
 }
 
-Utf8ScanResult ScanBJUtf8Avx512(std::string_view text, bool atEnd, char* out) noexcept {
-    return ScanWithKernel<Avx512Blocks, false>(text, atEnd, out);
+Utf8ScanResult ScanBJUtf8Avx512(std::string_view text, bool atEnd, char* out, BlockTrace* trace) noexcept {
+    return ScanWithKernel<Avx512Blocks, false>(text, atEnd, out, trace);
 }
 
 }  // namespace engine::detail

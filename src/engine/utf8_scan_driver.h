@@ -11,6 +11,7 @@
 // namespace for the same reason as utf8_scan_steps.h; included only by files built for a
 // CPU with AVX2 and BMI2.
 
+#include "block_trace.h"
 #include "utf8_block_masks.h"
 
 #include <immintrin.h>
@@ -19,17 +20,25 @@ namespace engine::detail {
 
 namespace {
 
+// `trace`, for tests: where the loop stopped and what it left to the scalar steps; only
+// the blocks' slow ways look at it.
 template <class Kernel, bool Forward>
-Utf8ScanResult ScanBlocks(std::string_view text, bool atEnd, char* out) noexcept {
+Utf8ScanResult ScanBlocks(std::string_view text, bool atEnd, char* out, BlockTrace* trace) noexcept {
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     State s;
     // Two blocks ahead: every load and the output of a block stay inside the buffers.
     while (s.i + 2 * kBlock + 4 <= n) {
         if (Kernel::template TakeBlock<Forward>(s, in, out)) continue;
+        if (trace) ++trace->scalarBlocks;
+        const std::size_t at = s.i;
         if (!Steps<Forward>(in, n, s.i + kBlock, out, s)) return Stop<Forward>(s, in, n, atEnd, out, true);
-        if (s.marked) return Stop<Forward>(s, in, n, atEnd, out, false);
+        if (s.marked) {
+            if (trace) *trace = {at, trace->scalarBlocks, true};
+            return Stop<Forward>(s, in, n, atEnd, out, false);
+        }
     }
+    if (trace) trace->loopEnd = s.i;
     return ScanFrom<Forward>(text, atEnd, out, s);
 }
 
@@ -37,8 +46,8 @@ Utf8ScanResult ScanBlocks(std::string_view text, bool atEnd, char* out) noexcept
 // after them every legacy SSE instruction (the system's hash, Qt's string code) ran up to
 // four times slower.
 template <class Kernel, bool Forward>
-Utf8ScanResult ScanWithKernel(std::string_view text, bool atEnd, char* out) noexcept {
-    const Utf8ScanResult r = ScanBlocks<Kernel, Forward>(text, atEnd, out);
+Utf8ScanResult ScanWithKernel(std::string_view text, bool atEnd, char* out, BlockTrace* trace) noexcept {
+    const Utf8ScanResult r = ScanBlocks<Kernel, Forward>(text, atEnd, out, trace);
     _mm256_zeroupper();
     return r;
 }

@@ -58,7 +58,15 @@ KanjiReader::KanjiReader(const std::string& dictionaryFolder, const std::vector<
     if (lexicon_ && lexicon_->empty()) lexicon_.reset();
 }
 
+KanjiReader::KanjiReader(std::unique_ptr<detail::MeCabParts> mecab, std::shared_ptr<const detail::Lexicon> lexicon)
+    : mecab_(std::move(mecab)), lexicon_(std::move(lexicon)), scratch_(std::make_unique<detail::PathScratch>()) {}
+
 KanjiReader::~KanjiReader() = default;
+
+std::unique_ptr<KanjiReader> KanjiReader::Another() const {
+    // The word lists are read-only once loaded, and shared; the scratch is each reader's own.
+    return std::unique_ptr<KanjiReader>(new KanjiReader(std::make_unique<detail::MeCabParts>(*mecab_), lexicon_));
+}
 
 std::u16string KanjiReader::Read(std::u16string_view text) {
     std::u16string out;

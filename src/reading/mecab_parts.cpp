@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -127,6 +128,7 @@ MeCabParts::MeCabParts(const std::string& dictionaryFolder) : mecab(LoadedMeCabL
         }
         if (!model) throw DiagnoseLoadFailure(dictionaryFolder, error.c_str());
     }
+    modelOwner = std::shared_ptr<mecab_model_t>(model, mecab.model_destroy);
     const mecab_dictionary_info_t* info = mecab.model_dictionary_info(model);
     const std::string file = SystemDictionaryFile(info);
     if (!info || !info->charset || !utf::IsUtf8Name(info->charset))
@@ -154,10 +156,21 @@ MeCabParts::MeCabParts(const std::string& dictionaryFolder) : mecab(LoadedMeCabL
     format = *found;
 }
 
+MeCabParts::MeCabParts(const MeCabParts& same)
+    : mecab(same.mecab), modelOwner(same.modelOwner), model(same.model), format(same.format) {
+    tagger = mecab.model_new_tagger(model);
+    lattice = mecab.model_new_lattice(model);
+    if (!tagger || !lattice) {
+        if (lattice) mecab.lattice_destroy(lattice);
+        if (tagger) mecab.destroy(tagger);
+        // The model is loaded and sound: what a tagger and a lattice of its own need is memory.
+        throw std::bad_alloc();
+    }
+}
+
 MeCabParts::~MeCabParts() {
     if (lattice) mecab.lattice_destroy(lattice);
     if (tagger) mecab.destroy(tagger);
-    if (model) mecab.model_destroy(model);
 }
 
 void MeCabParts::parse(mecab_lattice_t* into, std::string_view utf8, int requestType,

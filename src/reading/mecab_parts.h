@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <span>
 #include <optional>
 #include <string>
@@ -40,8 +42,10 @@ struct MeCabParts {
     // installed without its dicrc (Open JTalk's NAIST-jdic) is opened all the same. Throws
     // DictionaryError.
     explicit MeCabParts(const std::string& dictionaryFolder);
+    // The same model and dictionary, with a tagger and a lattice of their own: MeCab reads
+    // on several threads at once so long as each has its own lattice.
+    explicit MeCabParts(const MeCabParts& same);
     ~MeCabParts();
-    MeCabParts(const MeCabParts&) = delete;
     MeCabParts& operator=(const MeCabParts&) = delete;
 
     // Reads `utf8` into `into`; `boundaries` are byte places where a word must start or
@@ -78,6 +82,7 @@ struct MeCabParts {
                          OnMorpheme&& onMorpheme) const;
 
     const MeCabLibrary& mecab;
+    std::shared_ptr<mecab_model_t> modelOwner;  // shared by the parts made from the same
     mecab_model_t* model = nullptr;
     mecab_t* tagger = nullptr;
     mecab_lattice_t* lattice = nullptr;

@@ -4,20 +4,25 @@
 #include "filter.h"
 #include "options.h"
 #include "engine/engine.h"
+#include "engine/scan_kernels.h"
 #include "charset/decode.h"
 #include "charset/encode.h"
 #include "charset/error.h"
 #include "files/error.h"
+#include "reading/kanji_reader.h"
 
 #include <QRandomGenerator>
 
+#include <QElapsedTimer>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QtTest>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -25,6 +30,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "child_process.h"
 #include "files/posix_io.h"
@@ -34,6 +40,11 @@ using namespace test_support;
 Q_DECLARE_METATYPE(std::exception_ptr)
 
 namespace {
+
+// The reason of the file failure being handled, in the filter's words.
+QString CurrentFailureReason() {
+    return cli::FileFailureOf(std::current_exception()).value_or(cli::FileFailure{{}, "<another failure>"}).reason;
+}
 
 class Collect : public cli::Sink {
 public:
@@ -59,7 +70,7 @@ Translated TranslateFileWith(const QByteArray& content, bool reverse, const QByt
     try {
         cli::TranslateStream(fd, file.fileName(), reverse, charset, sink, options);
     } catch (...) {
-        result.error = cli::FileFailureOf(std::current_exception()).value_or(cli::FileFailure{{}, "<another failure>"}).reason;
+        result.error = CurrentFailureReason();
     }
     ::close(fd);
     result.bytes = sink.bytes_;
@@ -75,6 +86,75 @@ QByteArray TranslateFile(const QByteArray& content, bool reverse, const QByteArr
     return result.bytes;
 }
 
+// A pipe that a thread of its own fills, `slices` at a time (the last runs to the end), so
+// that the reading side sees the text arrive in pieces; closed once all is written.
+class FilledPipe {
+public:
+    FilledPipe(QByteArray content, std::vector<qsizetype> slices) {
+        int ends[2];
+        if (::pipe(ends) != 0) return;
+        read_ = ends[0];
+        writer_ = std::thread([content = std::move(content), slices = std::move(slices), fd = ends[1]] {
+            qsizetype at = 0;
+            for (std::size_t k = 0; at < content.size(); ++k) {
+                const qsizetype n = k < slices.size() ? std::min(slices[k], content.size() - at) : content.size() - at;
+                if (files::posix::WriteAll(fd, QByteArrayView(content).sliced(at, n)) != 0) break;
+                at += n;
+            }
+            ::close(fd);
+        });
+    }
+    ~FilledPipe() {
+        if (writer_.joinable()) writer_.join();
+        if (read_ >= 0) ::close(read_);
+    }
+    int fd() const { return read_; }
+
+private:
+    int read_ = -1;
+    std::thread writer_;
+};
+
+// Takes the output from any thread; what it holds can be looked at meanwhile.
+class SharedSink : public cli::Sink {
+public:
+    void Write(QByteArrayView bytes) override {
+        std::lock_guard lock(mutex_);
+        bytes_.append(bytes);
+    }
+    QByteArray bytes() {
+        std::lock_guard lock(mutex_);
+        return bytes_;
+    }
+
+private:
+    std::mutex mutex_;
+    QByteArray bytes_;
+};
+
+// Starts threads, counting them, or refuses every one as a process limit would.
+std::function<std::thread(std::function<void()>)> ThreadStarter(bool toBeHad, int& started) {
+    return [toBeHad, &started](std::function<void()> job) -> std::thread {
+        if (!toBeHad) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        ++started;
+        return std::thread(std::move(job));
+    };
+}
+
+Translated TranslatePipeWith(const QByteArray& content, const std::vector<qsizetype>& slices, bool reverse,
+                             const cli::StreamOptions& options) {
+    FilledPipe pipe(content, slices);
+    SharedSink sink;
+    Translated result;
+    try {
+        cli::TranslateStream(pipe.fd(), QStringLiteral("in"), reverse, "UTF-8", sink, options);
+    } catch (...) {
+        result.error = CurrentFailureReason();
+    }
+    result.bytes = sink.bytes();
+    return result;
+}
+
 }  // namespace
 
 class FilterTest : public QObject {
@@ -87,14 +167,20 @@ private slots:
     void longInput_matchesWholeText();
     void randomBytes_anyPieceSize_matchWholeText_data();
     void randomBytes_anyPieceSize_matchWholeText();
-    void twoThreads_matchOneThread_data();
-    void twoThreads_matchOneThread();
-    void twoThreads_outputFailure_endsTheWriting();
-    void twoThreads_longStretchesWithoutAscii();
-    void twoThreads_noSecondThread_goesOnOnOne_data();
-    void twoThreads_noSecondThread_goesOnOnOne();
-    void twoThreads_fileChangedUnderThem_data();
-    void twoThreads_fileChangedUnderThem();
+    void threads_matchOneThread_data();
+    void threads_matchOneThread();
+    void threads_outputFailure_endsTheWriting();
+    void threads_longStretchesWithoutAscii();
+    void threads_notAllToBeHad_goOnWithThoseThereAre_data();
+    void threads_notAllToBeHad_goOnWithThoseThereAre();
+    void threads_fileChangedUnderThem_data();
+    void threads_fileChangedUnderThem();
+    void readAhead_matchesOneThread_data();
+    void readAhead_matchesOneThread();
+    void readAhead_answersEachLineAtOnce();
+    void readAhead_outputFailure_doesNotWaitForInput();
+    void kanaThreads_matchOneThread_data();
+    void kanaThreads_matchOneThread();
     void converterOpen_withoutDescriptors_isThatInputsFailure();
     void failureLine_wordsEveryKind_data();
     void failureLine_wordsEveryKind();
@@ -232,22 +318,26 @@ void FilterTest::randomBytes_anyPieceSize_matchWholeText() {
     }
 }
 
-void FilterTest::twoThreads_matchOneThread_data() {
+void FilterTest::threads_matchOneThread_data() {
     QTest::addColumn<QByteArray>("mark");
     QTest::addColumn<QList<QByteArray>>("alphabet");
+    QTest::addColumn<int>("threads");
     const QList<QByteArray> mixed = {"a", "\n", " ", "か", "き", "ゃ", "ば", "ッ", "ー", "漢", "😀", "é", "バ", "ァ"};
-    QTest::newRow("mixed text") << QByteArray() << mixed;
-    QTest::newRow("after the utf-8 mark") << QByteArray("\xEF\xBB\xBF") << mixed;
+    QTest::newRow("mixed text") << QByteArray() << mixed << 2;
+    QTest::newRow("mixed text, five threads") << QByteArray() << mixed << 5;
+    QTest::newRow("after the utf-8 mark") << QByteArray("\xEF\xBB\xBF") << mixed << 3;
     // Pieces with no ASCII byte to cut after go on one thread.
-    QTest::newRow("long stretches without ascii") << QByteArray() << QList<QByteArray>{"か", "ゃ", "ば", "漢", "ー", "ば"};
-    QTest::newRow("invalid bytes") << QByteArray() << (mixed + QList<QByteArray>{"\xFF", "\xE3\x81"});
+    QTest::newRow("long stretches without ascii")
+        << QByteArray() << QList<QByteArray>{"か", "ゃ", "ば", "漢", "ー", "ば"} << 4;
+    QTest::newRow("invalid bytes") << QByteArray() << (mixed + QList<QByteArray>{"\xFF", "\xE3\x81"}) << 3;
 }
 
-// A regular file on two threads, cut at pieces of a few bytes so that every kind of
+// A regular file on several threads, cut at pieces of a few bytes so that every kind of
 // boundary occurs: the same bytes and the same error as on one thread.
-void FilterTest::twoThreads_matchOneThread() {
+void FilterTest::threads_matchOneThread() {
     QFETCH(QByteArray, mark);
     QFETCH(QList<QByteArray>, alphabet);
+    QFETCH(int, threads);
     QRandomGenerator rng(2026);
     for (int round = 0; round < 300; ++round) {
         QByteArray content = mark;
@@ -258,6 +348,7 @@ void FilterTest::twoThreads_matchOneThread() {
         one.parallelPieceSize = 0;
         cli::StreamOptions two;
         two.parallelPieceSize = rng.bounded(8, 40);
+        two.threads = threads;
         const Translated expected = TranslateFileWith(content, reverse, "UTF-8", one);
         const Translated actual = TranslateFileWith(content, reverse, "UTF-8", two);
         const QByteArray where = content.toHex(' ') + (reverse ? " (reverse)" : " (forward)");
@@ -268,7 +359,7 @@ void FilterTest::twoThreads_matchOneThread() {
 
 // Pieces of 8 KiB over stretches of kana up to 18 KB long: where a piece starts is found
 // by reading back further than one step, or not at all (a window without ASCII).
-void FilterTest::twoThreads_longStretchesWithoutAscii() {
+void FilterTest::threads_longStretchesWithoutAscii() {
     QRandomGenerator rng(19);
     for (int round = 0; round < 20; ++round) {
         QByteArray content;
@@ -283,6 +374,7 @@ void FilterTest::twoThreads_longStretchesWithoutAscii() {
         one.parallelPieceSize = 0;
         cli::StreamOptions two;
         two.parallelPieceSize = 8 * 1024;
+        two.threads = 3;
         const Translated expected = TranslateFileWith(content, reverse, "UTF-8", one);
         const Translated actual = TranslateFileWith(content, reverse, "UTF-8", two);
         QVERIFY(expected.error.isEmpty());
@@ -294,7 +386,7 @@ void FilterTest::twoThreads_longStretchesWithoutAscii() {
 // The output fails at its k-th write, whichever thread makes it: the failure comes back
 // as the output's, nothing is written after it, and what came before is the translation's
 // start.
-void FilterTest::twoThreads_outputFailure_endsTheWriting() {
+void FilterTest::threads_outputFailure_endsTheWriting() {
     class FailingSink : public cli::Sink {
     public:
         explicit FailingSink(int failAt) : failAt_(failAt) {}
@@ -319,6 +411,7 @@ void FilterTest::twoThreads_outputFailure_endsTheWriting() {
     file.flush();
     cli::StreamOptions options;
     options.parallelPieceSize = 64;
+    options.threads = 3;
     const QByteArray whole = TranslateFileWith(content, false, "UTF-8", options).bytes;
     for (int failAt = 1; failAt <= 12; ++failAt) {
         const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY);
@@ -336,46 +429,52 @@ void FilterTest::twoThreads_outputFailure_endsTheWriting() {
     }
 }
 
-void FilterTest::twoThreads_noSecondThread_goesOnOnOne_data() {
+void FilterTest::threads_notAllToBeHad_goOnWithThoseThereAre_data() {
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("started");  // of the three asked for
     QByteArray text;
     for (int i = 0; text.size() < 2000; ++i) text += i % 2 ? "かきくけこ\n" : "abc\n";
-    QTest::newRow("text") << text;
-    QTest::newRow("after the mark, to an invalid byte") << "\xEF\xBB\xBF" + text + "\xFF" + text;
+    QTest::newRow("none: one thread") << text << 0;
+    QTest::newRow("none, after the mark, to an invalid byte") << "\xEF\xBB\xBF" + text + "\xFF" + text << 0;
+    QTest::newRow("one of three") << text << 1;
+    QTest::newRow("two of three, to an invalid byte") << text + "\xFF" + text << 2;
 }
 
 // A thread starter that fails as std::thread does under a process limit: the input goes on
-// one thread, the same bytes and the same error (its offset counted from the same start).
-void FilterTest::twoThreads_noSecondThread_goesOnOnOne() {
+// the threads that could be had, or on one, the same bytes and the same error (its offset
+// counted from the same start); no thread is asked for after one was refused.
+void FilterTest::threads_notAllToBeHad_goOnWithThoseThereAre() {
     QFETCH(QByteArray, content);
+    QFETCH(int, started);
     cli::StreamOptions one;
     one.parallelPieceSize = 0;
-    cli::StreamOptions two;
-    two.parallelPieceSize = 64;
+    cli::StreamOptions some;
+    some.parallelPieceSize = 64;
+    some.threads = 4;
     int asked = 0;
-    two.system.startThread = [&asked](std::function<void()>) -> std::thread {
-        ++asked;
-        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    some.system.startThread = [&](std::function<void()> job) -> std::thread {
+        if (++asked > started) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(job));
     };
     const Translated expected = TranslateFileWith(content, false, "UTF-8", one);
-    const Translated actual = TranslateFileWith(content, false, "UTF-8", two);
-    QCOMPARE(asked, 1);
+    const Translated actual = TranslateFileWith(content, false, "UTF-8", some);
+    QCOMPARE(asked, started + 1);
     QVERIFY(actual.bytes == expected.bytes);
     QCOMPARE(actual.error, expected.error);
 }
 
-// The file changes as the two threads read it. "boundaries": the second thread sees other
-// bytes than the first around their common cut (its view is all ASCII); "rewritten": the
+// The file changes as the threads read it. "boundaries": the other threads see other
+// bytes than the first around their cuts (their view is all ASCII); "rewritten": the
 // same length, other bytes, another modification time; "appended": it grows, which the run
 // reads on into as one thread would. Each change is made once, before any byte is read.
-void FilterTest::twoThreads_fileChangedUnderThem_data() {
+void FilterTest::threads_fileChangedUnderThem_data() {
     QTest::addColumn<QString>("change");
     QTest::newRow("boundaries read differently") << "boundaries";
     QTest::newRow("rewritten in place") << "rewritten";
     QTest::newRow("appended to") << "appended";
 }
 
-void FilterTest::twoThreads_fileChangedUnderThem() {
+void FilterTest::threads_fileChangedUnderThem() {
     QFETCH(QString, change);
     // Lines of 13 bytes in windows of 64: the first piece ends after its 4th line.
     const QByteArray content = QByteArray("かきくけ\n").repeated(50);
@@ -393,6 +492,7 @@ void FilterTest::twoThreads_fileChangedUnderThem() {
     std::once_flag once;
     cli::StreamOptions options;
     options.parallelPieceSize = 64;
+    options.threads = 3;
     options.system.pread = [&](int from, char* buffer, std::size_t size, off_t offset) -> ssize_t {
         std::call_once(once, [&] {
             if (change == "rewritten") {
@@ -422,9 +522,196 @@ void FilterTest::twoThreads_fileChangedUnderThem() {
         return;
     }
     QCOMPARE(error, QStringLiteral("in: the file changed while it was read"));
-    // Nothing after the last piece both threads agreed on.
+    // Nothing after the last piece the threads agreed on.
     const QByteArray agreed = change == "boundaries" ? content.left(content.lastIndexOf('\n', 63) + 1) : QByteArray();
     QVERIFY(sink.bytes_ == TranslateFile(agreed, false, "UTF-8"));
+}
+
+void FilterTest::readAhead_matchesOneThread_data() {
+    QTest::addColumn<QList<QByteArray>>("alphabet");
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<bool>("threadsToBeHad");
+    const QList<QByteArray> mixed = {"a", "\n", " ", "か", "き", "ゃ", "ば", "ッ", "ー", "漢", "😀", "é", "バ", "ァ",
+                                     "\xE3\x82\x99"};
+    QTest::newRow("mixed text") << mixed << 3 << true;
+    QTest::newRow("mixed text, five threads") << mixed << 5 << true;
+    // The chunks without ASCII end where the scan of all of them stops.
+    QTest::newRow("without ascii") << QList<QByteArray>{"か", "ゃ", "ば", "バ", "漢", "ー", "\xE3\x82\x99"} << 3 << true;
+    QTest::newRow("invalid bytes") << (mixed + QList<QByteArray>{"\xFF", "\xE3\x81"}) << 3 << true;
+    QTest::newRow("no thread to be had") << mixed << 3 << false;
+}
+
+// A pipe read ahead, filled a few bytes at a time and read in chunks of a few dozen, so
+// that a chunk ends wherever a read does: the same bytes and the same error as on one
+// thread.
+void FilterTest::readAhead_matchesOneThread() {
+    QFETCH(QList<QByteArray>, alphabet);
+    QFETCH(int, threads);
+    QFETCH(bool, threadsToBeHad);
+    QRandomGenerator rng(34);
+    for (int round = 0; round < 200; ++round) {
+        QByteArray content;
+        const int n = int(rng.bounded(1, 300));
+        for (int i = 0; i < n; ++i) content += alphabet[int(rng.bounded(qsizetype(alphabet.size())))];
+        std::vector<qsizetype> slices;
+        for (qsizetype total = 0; total < content.size(); total += slices.back()) slices.push_back(rng.bounded(1, 50));
+        const bool reverse = rng.bounded(2) == 1;
+        cli::StreamOptions one;
+        one.threads = 1;
+        cli::StreamOptions some;
+        some.threads = threads;
+        some.parallelPieceSize = rng.bounded(4, 64);
+        int started = 0;
+        some.system.startThread = ThreadStarter(threadsToBeHad, started);
+        const Translated expected = TranslatePipeWith(content, {}, reverse, one);
+        const Translated actual = TranslatePipeWith(content, slices, reverse, some);
+        const QByteArray where = content.toHex(' ') + (reverse ? " (reverse)" : " (forward)");
+        QVERIFY2(actual.bytes == expected.bytes, where.constData());
+        QVERIFY2(actual.error == expected.error, where.constData());
+        // Read ahead, unless the input ended within the first read.
+        if (threadsToBeHad && content.size() > 50) QVERIFY2(started > 0, where.constData());
+    }
+}
+
+// A line written into a pipe that stays open comes back translated before any more is
+// written, as a line typed at a terminal does.
+void FilterTest::readAhead_answersEachLineAtOnce() {
+    int ends[2];
+    QVERIFY(::pipe(ends) == 0);
+    SharedSink sink;
+    cli::StreamOptions options;
+    options.threads = 3;
+    std::thread translating(
+        [&] { cli::TranslateStream(ends[0], QStringLiteral("in"), false, "UTF-8", sink, options); });
+    // However the test ends: the input's end ends the translation.
+    const auto end = qScopeGuard([&] {
+        if (ends[1] >= 0) ::close(ends[1]);
+        if (translating.joinable()) translating.join();
+        ::close(ends[0]);
+    });
+    const QList<QByteArray> lines = {"かな\n", "きゃ", "X\n", "ば\n"};
+    QByteArray written;
+    for (const QByteArray& line : lines) {
+        QCOMPARE(files::posix::WriteAll(ends[1], line), 0);
+        written += line;
+        // All that what follows cannot change: here all but a last kana.
+        QByteArray decided(2 * written.size() + 4, '\0');
+        decided.truncate(qsizetype(engine::AvailableScanKernels().front().forward(written.toStdString(), false,
+                                                                                  decided.data()).written));
+        QElapsedTimer timer;
+        timer.start();
+        while (sink.bytes() != decided && timer.elapsed() < 10000) QThread::msleep(5);
+        QCOMPARE(sink.bytes(), decided);
+    }
+    ::close(std::exchange(ends[1], -1));
+    translating.join();
+    QVERIFY(sink.bytes() == TranslateFile(written, false, "UTF-8"));
+}
+
+// The output fails while the input stays open: the run ends at once, not at the next input.
+void FilterTest::readAhead_outputFailure_doesNotWaitForInput() {
+    class FailingSink : public cli::Sink {
+    public:
+        void Write(QByteArrayView) override {
+            throw cli::OutputError(
+                files::Error(files::Access::Write, QStringLiteral("out"), files::Cause::System, ENOSPC));
+        }
+    };
+    int ends[2];
+    QVERIFY(::pipe(ends) == 0);
+    QCOMPARE(files::posix::WriteAll(ends[1], "かな\n"), 0);
+    FailingSink sink;
+    cli::StreamOptions options;
+    options.threads = 3;
+    bool failed = false;
+    try {
+        cli::TranslateStream(ends[0], QStringLiteral("in"), false, "UTF-8", sink, options);
+    } catch (const cli::OutputError&) {
+        failed = true;
+    }
+    ::close(ends[1]);
+    ::close(ends[0]);
+    QVERIFY(failed);
+}
+
+void FilterTest::kanaThreads_matchOneThread_data() {
+    QTest::addColumn<QByteArray>("inputCharset");
+    QTest::addColumn<QByteArray>("outputCharset");
+    QTest::addColumn<bool>("pipe");
+    QTest::addColumn<QList<QByteArray>>("extra");  // beside the words
+    QTest::addColumn<bool>("threadsToBeHad");
+    QTest::newRow("utf-8 file") << QByteArray("UTF-8") << QByteArray("UTF-8") << false << QList<QByteArray>{} << true;
+    QTest::newRow("utf-8 pipe") << QByteArray("UTF-8") << QByteArray("UTF-8") << true << QList<QByteArray>{} << true;
+    QTest::newRow("euc-jp in, an emoji it cannot hold out")
+        << QByteArray("UTF-8") << QByteArray("EUC-JP") << false << QList<QByteArray>{"😀"} << true;
+    QTest::newRow("invalid bytes") << QByteArray("UTF-8") << QByteArray("UTF-8") << true
+                                   << QList<QByteArray>{"\xFF", "\xE6\x97"} << true;
+    QTest::newRow("no thread to be had") << QByteArray("UTF-8") << QByteArray("UTF-8") << false << QList<QByteArray>{}
+                                         << false;
+}
+
+// The kanji read on several threads, from a file or a pipe read a few dozen bytes at a
+// time, with lines long enough that the reading cuts them into heads: the same bytes and
+// the same error as on one thread.
+void FilterTest::kanaThreads_matchOneThread() {
+    QFETCH(QByteArray, inputCharset);
+    QFETCH(QByteArray, outputCharset);
+    QFETCH(bool, pipe);
+    QFETCH(QList<QByteArray>, extra);
+    QFETCH(bool, threadsToBeHad);
+    std::optional<reading::KanjiReader> reader;
+    try {
+        reader.emplace();
+    } catch (const reading::DictionaryError& e) {
+        QSKIP(e.what());
+    }
+    const QList<QByteArray> words = QList<QByteArray>{"日本語", "を", "話します", "東京", "へ", "行く", "漢字", "かな",
+                                                      "。", "、", " ", "\n", "\r\n", "a", "1"} +
+                                    extra;
+    const auto translate = [&](const QByteArray& content, const cli::StreamOptions& options) {
+        FilledPipe filled(pipe ? content : QByteArray(), {});
+        QTemporaryFile file;
+        int fd = filled.fd();
+        if (!pipe) {
+            if (!file.open()) return Translated{"<no file>", {}};
+            file.write(content);
+            file.flush();
+            fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY);
+        }
+        SharedSink sink;
+        Translated result;
+        cli::Output output(outputCharset, sink);
+        try {
+            cli::TranslateStream(fd, QStringLiteral("in"), false, inputCharset, output, options);
+        } catch (...) {
+            result.error = CurrentFailureReason();
+        }
+        output.Finish();
+        if (!pipe) ::close(fd);
+        result.bytes = sink.bytes();
+        return result;
+    };
+    QRandomGenerator rng(4);
+    for (int round = 0; round < 40; ++round) {
+        QByteArray content;
+        const int n = int(rng.bounded(1, 400));
+        for (int i = 0; i < n; ++i) content += words[int(rng.bounded(qsizetype(words.size())))];
+        // A line longer than a stretch MeCab is given at once.
+        if (round % 4 == 0) content += QByteArray("東京の漢字を話します").repeated(int(rng.bounded(300, 1200))) + "\n";
+        cli::StreamOptions one;
+        one.kana = &*reader;
+        one.threads = 1;
+        cli::StreamOptions some = one;
+        some.threads = int(rng.bounded(2, 6));
+        some.pieceSize = rng.bounded(7, 300);
+        int started = 0;
+        some.system.startThread = ThreadStarter(threadsToBeHad, started);
+        const Translated expected = translate(content, one);
+        const Translated actual = translate(content, some);
+        QVERIFY2(actual.bytes == expected.bytes, QByteArray::number(round).constData());
+        QCOMPARE(actual.error, expected.error);
+        QCOMPARE(started > 0, threadsToBeHad);
+    }
 }
 
 // The input's converter cannot be opened for want of a descriptor (glibc then says EINVAL,

@@ -59,6 +59,7 @@ class ScanKernelsTest : public QObject {
 private slots:
     void randomText_inPieces_matchesScalarWhole_data();
     void randomText_inPieces_matchesScalarWhole();
+    void randomUtf16_inPieces_matchesScalarWhole_data();
     void randomUtf16_inPieces_matchesScalarWhole();
     void everyKanaBlockCharacter_matchesScalar();
 };
@@ -119,12 +120,23 @@ void ScanKernelsTest::randomText_inPieces_matchesScalarWhole() {
     }
 }
 
+void ScanKernelsTest::randomUtf16_inPieces_matchesScalarWhole_data() {
+    QTest::addColumn<QStringList>("alphabet");
+    // As above, with unpaired surrogates and the units around the kana block; a mark early
+    // in a text sends the rest of it to the scan that reads marks, so marks have a row of
+    // their own.
+    const QStringList japanese = {"か", "ば", "ば", "ビ", "ぶ", "ボ", "ゃ", "ァ", "ー", "ッ", "ん", "ヴ", "ゔ", "ゟ", "ヿ",
+                                  "\u303F", "\u3100", "漢", "a", "\n", "\U0001F600", QString(QChar(0xD800)),
+                                  QString(QChar(0xDC00)), "abcdefghijklmnopqrstuvwxyz0123456789", "は"};
+    QTest::newRow("japanese") << japanese;
+    QTest::newRow("combining marks") << (japanese + QStringList{"\u3099", "\u309A", "\u0301", "\U000E0100"});
+}
+
 void ScanKernelsTest::randomUtf16_inPieces_matchesScalarWhole() {
-    // As above, with unpaired surrogates, the units around the kana block and combining marks.
-    const std::vector<std::u16string> pieces = {u"か", u"ば", u"ば", u"ビ", u"ぶ", u"ボ", u"ゃ", u"ァ", u"ー", u"ッ",
-                                                u"ん", u"ヴ", u"ゔ", u"ゟ", u"ヿ", u"\u303F", u"\u3100", u"漢", u"a",
-                                                u"\n", u"\U0001F600", u"\xD800", u"\xDC00", u"abcdefghijklmnopqrstuvwxyz0123456789",
-                                                u"\u3099", u"\u309A", u"\u0301", u"\U000E0100", u"は"};
+    QFETCH(QStringList, alphabet);
+    std::vector<std::u16string> pieces;
+    for (const QString& piece : alphabet)
+        pieces.emplace_back(reinterpret_cast<const char16_t*>(piece.utf16()), std::size_t(piece.size()));
     const auto kernels = engine::AvailableScanKernels();
     using Direction = engine::StreamTranslator::Direction;
     const auto translate = [](Direction direction, const engine::ScanKernel& kernel, std::u16string_view text,

@@ -88,11 +88,16 @@ public:
     // With these word lists rather than those installed (none: the dictionary alone).
     KanjiReader(const std::string& dictionaryFolder, const std::vector<LexiconFile>& lexicons);
     ~KanjiReader();
+    // A reader of the same dictionary, loaded once, for another thread: each thread reads
+    // with a reader of its own, and all read alike. Throws DictionaryError.
+    std::unique_ptr<KanjiReader> Another() const;
     KanjiReader(const KanjiReader&) = delete;
     KanjiReader& operator=(const KanjiReader&) = delete;
 
     // Throws std::runtime_error, with MeCab's reason, when MeCab fails on the text.
     std::u16string Read(std::u16string_view text);
+    // Read, appending to `out`.
+    void Read(std::u16string_view text, std::u16string& out);
 
     // The words that Read replaces, in order, each where it stands in `text` with what
     // replaces it: WithReadings(text, Words(text)) == Read(text). With `unread`, also the
@@ -102,13 +107,12 @@ public:
 private:
     friend class WordReader;    // reads one word's other readings with the same dictionary
     friend class StreamReader;  // reads a text in pieces as it would read it whole
-    // Read, appending to `out`.
-    void Read(std::u16string_view text, std::u16string& out);
     // Reads the head of `run`, a stretch without line breaks longer than kLongestRun, and
     // returns its length: up to the last blank or punctuation within kLongestRun, else up
     // to a word boundary that MeCab finds at least kCutOverlap before it. Only the first
     // kLongestRun units decide, so a text read in pieces is cut where it is read whole.
     std::size_t ReadLongRunHead(std::u16string_view run, std::u16string& out);
+    KanjiReader(std::unique_ptr<detail::MeCabParts> mecab, std::shared_ptr<const detail::Lexicon> lexicon);
     void analyse(detail::Stretch& stretch);
     // The reading, word by word: each word read, or with `unread` holding kanji, is given
     // to onWord with its place in the text (or the run).

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "block_trace.h"
+#include "utf16_scan.h"
+
+// The UTF-16 scans with AVX2 and BMI2 (x86-64): the scalar scans' results, unit for unit,
+// for CPUs that have them; see scan_kernels.h.
+namespace engine::detail {
+
+// `trace`, for tests: see BlockTrace.
+ScanResult ScanJBAvx2(std::u16string_view text, bool atEnd, char16_t* out, BlockTrace* trace = nullptr) noexcept;
+ScanResult ScanBJAvx2(std::u16string_view text, bool atEnd, char16_t* out, BlockTrace* trace = nullptr) noexcept;
+
+}  // namespace engine::detail
