@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes resources/screenshot.png, the picture in README: マゼコ in a virtual X server
-# (Xvfb, openbox), a sentence opened from a file and translated with the keyboard.
+# (Xvfb, openbox), a sentence opened from a file, its kanji read and translated with the
+# keyboard.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" > /dev/null
@@ -17,7 +18,7 @@ cleanup() {
 }
 pids=()
 trap cleanup EXIT
-printf 'ラーメンをたべた。\nこんにちは、世界。\n' > "$work/sentence.txt"
+printf 'ラーメンを食べた。\n今日は東京で友達と会いました。\n' > "$work/sentence.txt"
 
 export DISPLAY=$display LC_ALL=C.UTF-8 HOME=$work XDG_CONFIG_HOME=$work/config
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp & pids+=($!)
@@ -29,12 +30,13 @@ window=$(xdotool search --sync --onlyvisible --class mazeko | head -n 1)
 xdotool windowactivate --sync "$window" 2> /dev/null || true
 sleep 1
 
-# File > Open, the file's name, Enter; then Tab to 日本語→モニョ語 and Enter.
+# File > Open, the file's name, Enter; then 漢字も読む (Alt+K) and 日本語→モニョ語 (Ctrl+Enter).
 xdotool key alt+f; sleep 0.5
 xdotool key o; sleep 1.5
 xdotool type --delay 20 "$work/sentence.txt"; sleep 0.5
 xdotool key Return; sleep 1.5
-xdotool key Tab Tab Tab Return; sleep 1
+xdotool key alt+k; sleep 0.5
+xdotool key ctrl+Return; sleep 1
 
 # The window with the frame the window manager drew.
 read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')

@@ -8,16 +8,25 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 
+# To build: CMake and the compiler; Qt Widgets, and Qt Linguist's lrelease for the
+# programs' Japanese messages; the charset detector (uchardet); xxHash, which checks a
+# staged save; MeCab for the kanji readings; speech-dispatcher's client library for 読み上げ.
 build_packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools
     libuchardet-dev libxxhash-dev libmecab-dev libspeechd-dev
 )
-# The Japanese fonts the window asks for, Qt's own Japanese texts, the kanji readings'
-# dictionary, and the voice that reads モニョ語 aloud (speech-dispatcher with espeak-ng).
+# To run well: the Japanese fonts the window asks for, Qt's own Japanese texts, the kanji
+# readings' dictionary (which the tests read too), and the voice that reads モニョ語 aloud
+# (speech-dispatcher with espeak-ng, which the speaking test starts a daemon of).
 run_packages=(fonts-noto-cjk qt6-translations-l10n mecab-ipadic-utf8 speech-dispatcher-espeak-ng)
-# The tests of the kanji readings also read Open JTalk's NAIST-jdic (16 MB), which does not
-# make itself MeCab's default as Debian's mecab-naist-jdic would.
+# To test: the desktop metadata's validators (configure stops without them when testing is
+# on); private Japanese and Shift_JIS locales and the system's Japanese error texts; ACLs
+# and extended attributes kept on saving; the manual pages rendered with warnings on; the
+# Debian package built and checked; the accessible names read from the accessibility bus
+# in a virtual display, as a screen reader reads them; and Open JTalk's NAIST-jdic (16 MB),
+# which the readings' tests read and which, unlike Debian's mecab-naist-jdic, does not make
+# itself MeCab's default. The checked builds add clang (scripts/fuzz.sh, test-clang.sh).
 test_packages=(
     desktop-file-utils appstream
     locales libc-l10n
