@@ -84,9 +84,10 @@ class DecodingTranslator {
 public:
     DecodingTranslator(charset::StreamDecoder decoder, bool reverse, const engine::ScanKernel& kernel,
                        Output& output, const QString& name, reading::KanjiReader* kana)
-        : decoder_(std::move(decoder)), writer_(reverse, kernel, output, name), name_(name) {
-        if (kana) kana_.emplace(*kana);
-    }
+        : decoder_(std::move(decoder)),
+          writer_(reverse, kernel, output, name),
+          name_(name),
+          kana_(kana ? std::optional<reading::StreamReader>(std::in_place, *kana) : std::nullopt) {}
 
     void Feed(QByteArrayView bytes) {
         decoder_.Feed(bytes, text_);
