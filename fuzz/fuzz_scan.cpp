@@ -53,7 +53,7 @@ Outcome Run(int fd, bool reverse, qsizetype pieceSize, const engine::ScanKernel&
         options.parallelPieceSize = parallelPieceSize;
         cli::TranslateStream(fd, QStringLiteral("input"), reverse, charset, sink, options);
     } catch (const files::Error& e) {
-        outcome.error = {Failure::Kind::File, int(e.cause()), e.errorNumber()};
+        outcome.error = {Failure::Kind::File, int(e.cause()), e.errorNumber(), 0, {}, {}};
     } catch (const charset::Error& e) {
         outcome.error = {Failure::Kind::Charset, int(e.cause()), 0, e.details().byteOffset, e.details().charset,
                          e.details().hint};
