@@ -51,6 +51,20 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
+// An item of `menu`'s own that does what `action` does. Menus are deleted once closed, and
+// a screen reader keeps what it learnt of an item shared by every menu from the first menu
+// that showed it.
+QAction* OwnItem(QMenu& menu, QAction& action, const char* name) {
+    auto* item = new QAction(action.icon(), action.text(), &menu);
+    item->setObjectName(QLatin1String(name));
+    item->setShortcut(action.shortcut());
+    item->setEnabled(action.isEnabled());
+    item->setToolTip(action.toolTip());
+    // Queued: the work starts once the menu has closed.
+    QObject::connect(item, &QAction::triggered, &action, &QAction::trigger, Qt::QueuedConnection);
+    return item;
+}
+
 // QLineEdit's limit, at which a longer paste is cut short.
 constexpr int kLongestTypedReading = 32767;
 
@@ -495,8 +509,7 @@ void TForm1::placeCharsetLabel() {
 // chosen again from its context menu before the next press.
 std::u16string TForm1::translatedJB(const QString& text) {
     if (!CheckBox_Kanji->isChecked()) return translateJB_(View(text));
-    reading::WordReader& reader = wordReader();
-    return translateJB_(reading::WithReadings(View(text), reader.Words(View(text))));
+    return translateJB_(wordReader().Read(View(text)));
 }
 
 void TForm1::Button_JBClick() {
@@ -605,19 +618,10 @@ void TForm1::showSpeakerState() {
     R1->setToolTip(available ? QString() : WrappingToolTip(tip));
 }
 
-// An item of the menu's own, a copy of R1: the menu is deleted when it closes, and a
-// screen reader would keep the first menu's item if every menu shared one.
 void TForm1::addSpeakItem(QMenu& menu) {
     menu.setToolTipsVisible(true);
-    auto* item = new QAction(R1->icon(), R1->text(), &menu);
-    item->setObjectName(QStringLiteral("speak"));
-    item->setShortcut(R1->shortcut());
-    item->setEnabled(R1->isEnabled());
-    item->setToolTip(R1->toolTip());
-    // Queued, as the reading items: the work starts once the menu has closed.
-    connect(item, &QAction::triggered, this, [this] { guarded([this] { R1Click(); }); }, Qt::QueuedConnection);
     const QList<QAction*> items = menu.actions();
-    menu.insertAction(items.value(0), item);
+    menu.insertAction(items.value(0), OwnItem(menu, *R1, "speak"));
     menu.insertSeparator(items.value(0));
 }
 
@@ -696,8 +700,6 @@ reading::WordReader& TForm1::wordReader() {
     return *wordReader_;
 }
 
-// Each menu has an item of its own that triggers K1: menus are deleted once closed, and a
-// screen reader keeps what it learnt of an item for the first menu that showed it.
 void TForm1::addK1(QMenu& menu) {
     menu.setToolTipsVisible(true);
     try {
@@ -709,12 +711,7 @@ void TForm1::addK1(QMenu& menu) {
         K1->setToolTip(WrappingToolTip(DictionaryTip(e)));
     }
     menu.addSeparator();
-    auto* item = new QAction(K1->text(), &menu);
-    item->setObjectName(QStringLiteral("K1-item"));
-    item->setEnabled(K1->isEnabled());
-    item->setToolTip(K1->toolTip());
-    connect(item, &QAction::triggered, K1, &QAction::trigger);
-    menu.addAction(item);
+    menu.addAction(OwnItem(menu, *K1, "K1-item"));
 }
 
 void TForm1::rememberReadWords(const QString& source, const std::vector<reading::Word>& words, int base) {
@@ -723,25 +720,24 @@ void TForm1::rememberReadWords(const QString& source, const std::vector<reading:
 
 // A separate step from the translation, so that the user can correct a misread name in
 // Memo_In before translating it.
-void TForm1::K1Click() { readKanjiInMemoIn(Memo_In->textCursor()); }
-
-bool TForm1::readKanjiInMemoIn(QTextCursor range) {
+void TForm1::K1Click() {
     const BusyPointer busy;
+    QTextCursor range = Memo_In->textCursor();
     reading::WordReader& reader = wordReader();
     if (!range.hasSelection()) {
         const QString text = ReadMemoText(*Memo_In);
         const std::vector<reading::Word> words = reader.Words(View(text));
-        if (words.empty()) return false;
+        if (words.empty()) return;
         const std::u16string read = reading::WithReadings(View(text), words);
         asReplacement([&] { WriteMemoText(*Memo_In, Over(read)); });
         rememberReadWords(text, words, 0);
-        return true;
+        return;
     }
     const QString selected = range.selectedText();  // line breaks as U+2029, which insertText takes back
     const std::vector<reading::Word> words = reader.Words(View(selected));
     const std::u16string result = reading::WithReadings(View(selected), words);
     const QString read = Over(result);
-    if (read == selected) return false;
+    if (read == selected) return;
     EnsureAreasCanHold({ReadMemoText(*Memo_In), read});
     const int start = range.selectionStart();
     asReplacement([&] { InsertAsOneStep(range, read); });
@@ -749,7 +745,6 @@ bool TForm1::readKanjiInMemoIn(QTextCursor range) {
     // The reading stays selected, to be checked before translating.
     range.setPosition(start, QTextCursor::KeepAnchor);
     Memo_In->setTextCursor(range);
-    return true;
 }
 
 // As an input method offers a converted word's other candidates (reading_menu.h).

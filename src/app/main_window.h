@@ -10,7 +10,6 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QTimer>
-#include <QTextCursor>
 
 #include <functional>
 #include <memory>
@@ -95,10 +94,6 @@ public:
 
     // How long typing must pause before Memo_Out follows Memo_In.
     static constexpr int kFollowDelayMs = 250;
-    // Replaces the kanji of Memo_In's text, or of `range` where it has a selection, with
-    // their readings as one replacement, and remembers each word read for re-choice: what
-    // 漢字をかなに does. Returns whether anything was read. Throws DictionaryError.
-    bool readKanjiInMemoIn(QTextCursor range);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

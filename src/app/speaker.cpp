@@ -131,12 +131,21 @@ Speaker::Speaker(QObject* parent, Connector connector, SpeechLimits limits)
     worker_->speaker = this;
     limit_.setSingleShot(true);
     connect(&limit_, &QTimer::timeout, this, &Speaker::timeOut);
-    // Detached: a daemon that never answers must not hold the program at its end. The
-    // thread keeps the worker alive as long as it runs.
-    std::thread([worker = worker_] { Worker::run(worker); }).detach();
+}
+
+// The thread starts with the first task, not with the window: a window that never speaks
+// starts none. Detached: a daemon that never answers must not hold the program at its end;
+// the thread keeps the worker alive as long as it runs.
+void Speaker::post(std::function<void()> task) {
+    if (!started_) {
+        started_ = true;
+        std::thread([worker = worker_] { Worker::run(worker); }).detach();
+    }
+    worker_->post(std::move(task));
 }
 
 Speaker::~Speaker() {
+    if (!started_) return;
     std::unique_lock lock(worker_->mutex);
     worker_->speaker = nullptr;
     worker_->tasks.clear();
@@ -156,7 +165,7 @@ void Speaker::prepare() {
     if (preparing_ || state_ == State::Ready || state_ == State::Speaking) return;
     preparing_ = true;
     const std::weak_ptr<Worker> weak = worker_;
-    worker_->post([weak] {
+    post([weak] {
         const auto worker = weak.lock();
         if (!worker) return;
         const std::optional<SpeechError> error = worker->ensureConnected(worker);
@@ -177,7 +186,7 @@ void Speaker::say(const QString& text) {
     setState(State::Speaking);
     limit_.start(limits_.start);
     const std::weak_ptr<Worker> weak = worker_;
-    worker_->post([weak, utf8 = text.toStdString(), utterance] {
+    post([weak, utf8 = text.toStdString(), utterance] {
         const auto worker = weak.lock();
         if (!worker) return;
         if (std::optional<SpeechError> error = worker->ensureConnected(worker)) {
@@ -203,7 +212,7 @@ void Speaker::stop() {
     ++utterance_;  // what the voice still tells of the old text no longer counts
     setState(unavailable_ ? State::Unavailable : State::Ready);
     const std::weak_ptr<Worker> weak = worker_;
-    worker_->post([weak] {
+    post([weak] {
         const auto worker = weak.lock();
         if (worker && worker->connection) worker->connection->Cancel();
     });

@@ -57,6 +57,7 @@ signals:
 
 private:
     struct Worker;
+    void post(std::function<void()> task);
     void setState(State state);
     // On the window's thread, as the worker tells it.
     void connected(std::optional<SpeechError> error);
@@ -65,6 +66,7 @@ private:
     void timeOut();
 
     std::shared_ptr<Worker> worker_;
+    bool started_ = false;  // the worker's thread
     State state_ = State::Unknown;
     std::optional<SpeechError> unavailable_;
     bool preparing_ = false;

@@ -2,6 +2,8 @@
 
 #include "reading/word_reader.h"
 
+#include "morpheme_reading.h"
+
 #include <array>
 #include <cstddef>
 
@@ -152,18 +154,14 @@ std::u16string IterationMarksAsSaid(std::u16string_view text) {
 }
 
 bool NeedsReading(std::u16string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (DigitAt(text, i) >= 0 || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || c == u'々' ||
-            c == u'〆' || (c >= 0xD840 && c <= 0xD87F))
-            return true;
-    }
-    return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (DigitAt(text, i) >= 0) return true;
+    return ContainsKanji(text);
 }
 
 std::u16string SpokenText(std::u16string_view text, WordReader* reader) {
     std::u16string said = NumbersAsSaid(text);
-    if (reader && NeedsReading(text)) said = WithReadings(said, reader->Words(said));
+    if (reader && NeedsReading(text)) said = reader->Read(said);
     return IterationMarksAsSaid(said);
 }
 

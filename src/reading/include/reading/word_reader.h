@@ -31,6 +31,8 @@ public:
     // The words KanjiReader::Read replaces, in order: WithReadings(text, Words(text)) is
     // what it gives.
     std::vector<Word> Words(std::u16string_view text) { return reader_.Words(text); }
+    // What KanjiReader::Read gives: the text with those words read.
+    std::u16string Read(std::u16string_view text) { return reader_.Read(text); }
 
     // The word holding kanji that KanjiReader finds at caret `position` when it reads the
     // sentence around it (the one after the caret, else the one ending there), or with
